@@ -1,0 +1,6 @@
+#pragma once
+#ifdef BASELIB_BUILD
+#define BASELIB_API __declspec(dllexport)
+#else
+#define BASELIB_API __declspec(dllimport)
+#endif

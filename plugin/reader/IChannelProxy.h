@@ -1,0 +1,70 @@
+#pragma once
+// The channel service's interface, as LinkAgent.dll's export "GetChannelProxy" returns it.
+// The slot order is a binary contract with the service: the plug-in calls through the
+// function table by position, so never insert, remove or reorder a slot. Slots the
+// plug-in does not call are kept so that the others stay where the service has them.
+// The proxy is owned by the service and never released.
+#include "BaseLib/CList.h"
+#include "BaseLib/CTString.h"
+
+class CActivityInfo;
+class CDownLoadFileInfo;
+class CUploadFileInfo;
+class CFormFileInfo;
+class CUploadHistoryInfo;
+
+class IChannelProxy {
+public:
+    /* 0 */ virtual bool Connect() = 0;
+    /* 1 */ virtual int GetVersion() = 0;
+    // kind: 1 feedback and upload rows, 2 form rows.
+    /* 2 */ virtual void UpdateFileState(int id, int state, const wchar_t* info, int kind) = 0;
+    /* 3 */ virtual bool Reserved3() = 0;
+    // Positions 4 to 8 run on the progress window's worker thread.
+    /* 4 */ virtual bool DownloadForm(CFormFileInfo* form, int contextCode) = 0;
+    /* 5 */ virtual bool DownloadUploadFile(CUploadFileInfo* upload, int contextCode) = 0;
+    // Takes a CDownLoadFileInfo or the CDownLoadFileInfo part of a CFeedBackFileInfo.
+    /* 6 */ virtual bool DownloadFile(CDownLoadFileInfo* file, int contextCode) = 0;
+    /* 7 */ virtual bool ReportForms(int contextId, const wchar_t* contextText,
+                                     BaseLib::CList<CFormFileInfo>* forms, int contextCode) = 0;
+    /* 8 */ virtual bool UploadFiles(int contextId, const wchar_t* contextText,
+                                     BaseLib::CList<CUploadFileInfo>* files, int contextCode) = 0;
+    /* 9 */ virtual void AddFormFile(CFormFileInfo* form) = 0;
+    /* 10 */ virtual void AddUploadFile(CUploadFileInfo* upload) = 0;
+    /* 11 */ virtual bool Reserved11() = 0;
+    /* 12 */ virtual void SaveUploadFile(const wchar_t* path, CUploadFileInfo* upload) = 0;
+    /* 13 */ virtual void UpdateFormFile(CFormFileInfo* form) = 0;
+    /* 14 */ virtual bool Reserved14() = 0;
+    /* 15 */ virtual bool Reserved15() = 0;
+    /* 16 */ virtual void SaveFormFile(const wchar_t* path, CFormFileInfo* form) = 0;
+    /* 17 */ virtual bool GetActivityInfo(int activity, CActivityInfo* info) = 0;
+    /* 18 */ virtual bool Reserved18() = 0;
+    /* 19 */ virtual bool Reserved19() = 0;
+    // Fills both owning lists; unread receives a count the plug-in does not read.
+    /* 20 */ virtual bool QueryHistory(int contextId, const wchar_t* contextText, int contextCode,
+                                      int* unread, BaseLib::CList<CUploadHistoryInfo>* history,
+                                      BaseLib::CList<CDownLoadFileInfo>* downloads) = 0;
+    // item may be null.
+    /* 21 */ virtual void ReportEvent(int contextId, const wchar_t* contextText, const wchar_t* item,
+                                     int eventCode, int contextCode) = 0;
+    /* 22 */ virtual void ReportCompletion(const wchar_t* taskId, int code) = 0;
+    /* 23 */ virtual void MarkRead(const wchar_t* activity, int flag) = 0;
+    /* 24 */ virtual bool Reserved24() = 0;
+    /* 25 */ virtual bool Reserved25() = 0;
+    /* 26 */ virtual bool Reserved26() = 0;
+    /* 27 */ virtual bool Reserved27() = 0;
+    /* 28 */ virtual bool Reserved28() = 0;
+    /* 29 */ virtual bool Reserved29() = 0;
+    /* 30 */ virtual bool Reserved30() = 0;
+    /* 31 */ virtual bool Reserved31() = 0;
+    // account and tenant are secrets of the user: never log them.
+    /* 32 */ virtual bool GetAccountInfo(BaseLib::CTString* account, BaseLib::CTString* tenant,
+                                        BaseLib::CTString* userName, BaseLib::CTString* taxNumber,
+                                        BaseLib::CTString* serverAddress) = 0;
+
+protected:
+    ~IChannelProxy() = default;
+};
+
+// The channel library's only export.
+using GetChannelProxyFn = IChannelProxy* (*)();
