@@ -58,7 +58,7 @@ struct FindHandleTraits {
 };
 
 inline void CloseKernelHandle(HANDLE h) noexcept { ::CloseHandle(h); }
-inline void FreeModule(HMODULE h) noexcept { ::FreeLibrary(h); }
+inline void FreeModuleHandle(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void DeleteGdiObject(HGDIOBJ h) noexcept { ::DeleteObject(h); }
 inline void DeleteMemoryDC(HDC h) noexcept { ::DeleteDC(h); }
 inline void DestroyIconHandle(HICON h) noexcept { ::DestroyIcon(h); }
@@ -66,7 +66,7 @@ inline void DestroyWindowHandle(HWND h) noexcept { ::DestroyWindow(h); }
 
 using unique_handle = UniqueHandle<HANDLE, NullTraits<HANDLE, CloseKernelHandle>>;
 using unique_file = UniqueHandle<HANDLE, FileHandleTraits>;
-using unique_hmodule = UniqueHandle<HMODULE, NullTraits<HMODULE, FreeModule>>;
+using unique_hmodule = UniqueHandle<HMODULE, NullTraits<HMODULE, FreeModuleHandle>>;
 using unique_hdc = UniqueHandle<HDC, NullTraits<HDC, DeleteMemoryDC>>;
 using unique_hicon = UniqueHandle<HICON, NullTraits<HICON, DestroyIconHandle>>;
 using unique_find = UniqueHandle<HANDLE, FindHandleTraits>;
