@@ -50,4 +50,6 @@ private:
     bool m_bOwner;
 };
 
+static_assert(sizeof(CList<int>) == 24, "CList is part of the record layouts");
+
 } // namespace BaseLib

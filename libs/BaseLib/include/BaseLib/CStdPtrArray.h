@@ -29,4 +29,6 @@ private:
     int m_nAllocated;
 };
 
+static_assert(sizeof(CStdPtrArray) == 16, "CStdPtrArray is part of the record layouts");
+
 } // namespace BaseLib

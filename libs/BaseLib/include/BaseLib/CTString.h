@@ -60,11 +60,18 @@ public:
     void MakeLower();
 
     // UTF-8 conversions, for JSON and files.
+    // A null or negative-length text converts up to its NUL.
     static CTString FromUtf8(const char* text, int length = -1);
-    int ToUtf8(char* buffer, int size) const;   // bytes needed (with NUL) when buffer is null
+    // Bytes needed (with NUL) when buffer is null; otherwise bytes written (with NUL), or 0
+    // when they do not fit (the buffer then holds an empty text).
+    int ToUtf8(char* buffer, int size) const;
 
 private:
     void Reserve(int capacity);
+    // Room for capacity characters and the NUL; false (text unchanged) when memory runs out.
+    bool TryReserve(int capacity);
+    bool Aliases(const wchar_t* text) const;
+    int AliasedLength(const wchar_t* text, int length) const;
 
     static constexpr int kInline = 60;
     wchar_t* m_pData;
@@ -72,5 +79,7 @@ private:
     int m_nCapacity;
     wchar_t m_szInline[kInline];
 };
+
+static_assert(sizeof(CTString) == 136, "CTString is embedded in records shared with the channel service");
 
 } // namespace BaseLib
