@@ -261,7 +261,7 @@ def main():
 
     stamp(os.path.join(q, "ActivityEnd.png"), 86, 34, "已过期", 13, 2)
     stamp(os.path.join(q, "ActivityBad.png"), 58, 34, "无效", 13, 3)
-    empty_state(os.path.join(q, "nonfiles.png"), 918, 330)
+    empty_state(os.path.join(q, "nonfiles.png"), 916, 330)
 
     # Report/re-upload buttons of the form and upload pages (black caption on them).
     rounded_button(os.path.join(root, "upload_report_n.png"), 80, 28, "#ffffff", "#c5d3e2")
