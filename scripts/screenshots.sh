@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Shows sample activities in the real host on a virtual display and saves a screenshot of
+# each: scripts/screenshots.sh [activity id ...]   (default: 1001 1002 1003 1005)
+# Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+out=${SCREENSHOT_DIR:-$build/screenshots}
+display=${SCREENSHOT_DISPLAY:-:57}
+host_exe=$build/bin/QuillboxHost.exe
+ids=("$@")
+[ ${#ids[@]} -gt 0 ] || ids=(1001 1002 1003 1005)
+
+[ -f "$host_exe" ] || { echo "screenshots: $host_exe is missing; build first" >&2; exit 1; }
+mkdir -p "$out"
+
+# A prefix of its own with Wine's normal (x11) driver: the test prefix uses the null driver.
+# The skins ask for "Microsoft YaHei", which Wine maps to WenQuanYi Micro Hei here.
+export WINEPREFIX=$build/wineprefix-x11 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=$display
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { echo "screenshots: Xvfb did not start on $display" >&2; exit 1; }
+
+if [ ! -f "$WINEPREFIX/.quillbox-x11-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  for face in "Microsoft YaHei" "微软雅黑"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
+      >/dev/null 2>&1
+  done
+  wineserver -w || true
+  touch "$WINEPREFIX/.quillbox-x11-ready"
+fi
+
+# The picture is taken once the screen has something on it and two grabs in a row agree,
+# so a window that is still painting is not caught half-drawn.
+grab_when_settled() {
+  local file=$1 previous="" current
+  for _ in $(seq 60); do
+    sleep 0.5
+    import -display "$display" -window root "$file.tmp.png" 2>/dev/null || continue
+    current=$(convert "$file.tmp.png" -format '%#' info:)
+    if [ "$current" = "$previous" ] &&
+       [ "$(convert "$file.tmp.png" -format '%[fx:standard_deviation>0.01]' info:)" = 1 ]; then
+      mv "$file.tmp.png" "$file"
+      return 0
+    fi
+    previous=$current
+  done
+  rm -f "$file.tmp.png"
+  return 1
+}
+
+status=0
+for id in "${ids[@]}"; do
+  file=$out/activity-$id.png
+  QUILL_NO_DIALOGS=1 wine "$host_exe" --no-dialogs --close-after 15000 "$id" >/dev/null 2>&1 &
+  host_pid=$!
+  if grab_when_settled "$file"; then
+    echo "screenshots: $file"
+  else
+    echo "screenshots: nothing to see for activity $id" >&2
+    status=1
+  fi
+  kill "$host_pid" 2>/dev/null || true
+  wait "$host_pid" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+done
+exit $status
