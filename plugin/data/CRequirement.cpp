@@ -1,0 +1,3 @@
+#include "data/CRequirement.h"
+
+CRequirement::CRequirement() : m_nId(0), m_nType(0) {}
