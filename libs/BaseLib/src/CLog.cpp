@@ -54,7 +54,6 @@ struct CLog::Impl {
     std::mutex m_lock;
     CTString m_strPath;
     bool m_bPathChosen = false;
-    Handles::unique_file m_file;
 
     const CTString& Path()
     {
@@ -65,33 +64,26 @@ struct CLog::Impl {
         return m_strPath;
     }
 
-    bool Open()
+    Handles::unique_file OpenForAppend(const CTString& path)
     {
-        if (m_file) return true;
-        const CTString& path = Path();
-        if (path.IsEmpty()) return false;
-        CreateParentFolders(path);
-        m_file.Reset(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        return static_cast<bool>(m_file);
+        return Handles::unique_file(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
 
-    bool WriteAll(const std::string& bytes)
-    {
-        DWORD written = 0;
-        return WriteFile(m_file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
-            && written == bytes.size();
-    }
-
-    // A handle whose file was removed or whose volume went away fails once; reopen and retry.
+    // Opened per line, so a log that is removed or moved away between lines starts afresh.
     void Write(const std::string& bytes)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!Open()) return;
-            if (WriteAll(bytes)) return;
-            m_file.Reset();
+        const CTString& path = Path();
+        if (path.IsEmpty()) return;
+        Handles::unique_file file = OpenForAppend(path);
+        if (!file && GetLastError() == ERROR_PATH_NOT_FOUND) {
+            CreateParentFolders(path);
+            file = OpenForAppend(path);
         }
+        if (!file) return;
+        DWORD written = 0;
+        (void)WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
 };
 
@@ -148,7 +140,6 @@ void CLog::SetFilePath(const wchar_t* path)
 {
     if (!m_pImpl) return;
     std::lock_guard<std::mutex> guard(m_pImpl->m_lock);
-    m_pImpl->m_file.Reset();
     m_pImpl->m_strPath = path;
     m_pImpl->m_bPathChosen = path && *path;
 }

@@ -250,7 +250,7 @@ int CTString::ReverseFind(wchar_t ch) const
 
 CTString CTString::Left(int count) const
 {
-    return Mid(0, count);
+    return count > 0 ? Mid(0, count) : CTString();
 }
 
 CTString CTString::Mid(int start, int count) const
