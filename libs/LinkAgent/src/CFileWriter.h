@@ -1,0 +1,44 @@
+#pragma once
+// Writes a file under a temporary name in its final folder and moves it into place only when
+// it is complete, so a write that fails half-way never leaves a partial file under the final
+// name and never replaces what was there.
+#include "UniqueHandle.h"
+#include <string>
+#include <windows.h>
+
+namespace LinkAgent {
+
+class CFileWriter {
+public:
+    // failAfterBytes: test-only fault, the write fails once that many bytes went out (-1: never).
+    CFileWriter(const std::wstring& folder, __int64 failAfterBytes);
+    ~CFileWriter();
+    CFileWriter(const CFileWriter&) = delete;
+    CFileWriter& operator=(const CFileWriter&) = delete;
+
+    bool IsOpen() const { return static_cast<bool>(m_file); }
+    [[nodiscard]] bool Write(const void* data, DWORD size);
+    // Leaves a hole of size zero bytes; the file system keeps it sparse where it can.
+    [[nodiscard]] bool Skip(DWORD size);
+    // Flushes, closes and moves the file over finalPath.
+    [[nodiscard]] bool Commit(const std::wstring& finalPath);
+
+private:
+    [[nodiscard]] bool Reserve(DWORD size);
+
+    Handles::unique_file m_file;
+    std::wstring m_strTempPath;
+    __int64 m_nFailAfter;
+    __int64 m_nPosition = 0;
+    bool m_bHolePending = false;
+    bool m_bSparseAsked = false;
+};
+
+// Copies source into writer in 1 MiB chunks. False when the source cannot be read or a
+// write fails; the writer then still holds only its temporary file.
+[[nodiscard]] bool CopyFileInto(const std::wstring& source, CFileWriter& writer);
+
+// Creates folder when it is missing and its parent exists; true when it is a folder then.
+[[nodiscard]] bool EnsureFolder(const std::wstring& folder);
+
+} // namespace LinkAgent

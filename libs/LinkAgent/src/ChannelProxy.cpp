@@ -1,0 +1,644 @@
+#include "ChannelProxy.h"
+#include "BaseLib/CLog.h"
+#include "CFileWriter.h"
+#include "CRecordReader.h"
+#include "CStore.h"
+#include "JsonFile.h"
+#include "LeafName.h"
+#include "StoreLocation.h"
+#include "TextUtil.h"
+#include "UniqueHandle.h"
+#include <algorithm>
+#include <memory>
+
+namespace LinkAgent {
+
+namespace {
+
+#define LA_LOG(tag, ...) CLog::Instance()->LogEx(1, tag, __LINE__, __VA_ARGS__)
+
+// Nothing may throw out of the interface: the caller is another module's thread.
+template <class F>
+bool Guarded(const wchar_t* tag, F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        LA_LOG(tag, L"failed: %s", Utf8ToWide(e.what()).c_str());
+    } catch (...) {
+        LA_LOG(tag, L"failed with an unknown exception");
+    }
+    return false;
+}
+
+std::wstring Text(const wchar_t* text)
+{
+    return text != nullptr ? std::wstring(text) : std::wstring();
+}
+
+std::wstring Text(const BaseLib::CTString& text)
+{
+    return Text(text.GetData());
+}
+
+Json::Value Utf8Value(const std::wstring& text)
+{
+    return Json::Value(WideToUtf8(text.c_str()));
+}
+
+// Sets object[key] = value; true when that changed the document.
+bool SetMember(Json::Value& object, const std::string& key, const Json::Value& value)
+{
+    if (!object.isObject()) object = Json::Value(Json::objectValue);
+    Json::Value& slot = object[key];
+    if (slot == value) return false;
+    slot = value;
+    return true;
+}
+
+Json::Value& Section(Json::Value& root, const char* key)
+{
+    Json::Value& section = root[key];
+    if (!section.isObject()) section = Json::Value(Json::objectValue);
+    return section;
+}
+
+Json::Value& ContextOf(Json::Value& history, int contextCode)
+{
+    Json::Value& context = Section(Section(history, "contexts"), std::to_string(contextCode).c_str());
+    for (const char* list : {"files", "downloads"}) {
+        if (!context[list].isArray()) context[list] = Json::Value(Json::arrayValue);
+    }
+    return context;
+}
+
+// A decimal number as the plug-in sends it ("%d"); false for anything else.
+bool ParseNumber(const wchar_t* text, int& number)
+{
+    if (text == nullptr || text[0] == L'\0') return false;
+    wchar_t* end = nullptr;
+    const long value = wcstol(text, &end, 10);
+    if (*end != L'\0') return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+bool IsPlain(const std::wstring& name)
+{
+    return IsPlainLeafName(name.c_str());
+}
+
+} // namespace
+
+ChannelProxy& ChannelProxy::Instance()
+{
+    static ChannelProxy s_proxy;
+    return s_proxy;
+}
+
+bool ChannelProxy::Connect()
+{
+    return true;
+}
+
+int ChannelProxy::GetVersion()
+{
+    return 1;
+}
+
+bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path, const wchar_t* tag,
+                                  const std::function<bool(Json::Value&)>& change)
+{
+    const CStoreSettings settings = store.Settings();
+    std::lock_guard<std::mutex> hold(m_lock);
+    Json::Value root(Json::objectValue);
+    const JsonRead read = ReadJsonFile(path, root);
+    if (read == JsonRead::Bad) {
+        LA_LOG(tag, L"store file %s is damaged; left unchanged", path.c_str());
+        return false;
+    }
+    if (read == JsonRead::Missing) root = Json::Value(Json::objectValue);
+    if (!change(root)) return true;
+    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes)) {
+        LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool ChannelProxy::UpdateState(const wchar_t* tag, const std::function<bool(Json::Value&)>& change)
+{
+    const CStore store(LocateStoreFolder());
+    return UpdateDocument(store, store.StatePath(), tag, change);
+}
+
+bool ChannelProxy::ReadHistory(const CStore& store, const wchar_t* tag, Json::Value& root)
+{
+    const JsonRead read = ReadJsonFile(store.HistoryPath(), root);
+    if (read == JsonRead::Bad) {
+        LA_LOG(tag, L"store file %s is damaged", store.HistoryPath().c_str());
+        return false;
+    }
+    if (read == JsonRead::Missing) root = Json::Value(Json::objectValue);
+    return true;
+}
+
+void ChannelProxy::UpdateFileState(int id, int state, const wchar_t* info, int kind)
+{
+    const wchar_t* tag = L"LinkAgent::UpdateFileState";
+    Guarded(tag, [&] {
+        if (id == 0 || (kind != 1 && kind != 2)) return false;
+        Json::Value report(Json::objectValue);
+        report["state"] = state;
+        report["info"] = Utf8Value(Text(info));
+        return UpdateState(tag, [&](Json::Value& root) {
+            return SetMember(Section(root, "fileStates"), FileStateKey(kind, id), report);
+        });
+    });
+}
+
+void ChannelProxy::SaveUploadFile(const wchar_t* path, CUploadFileInfo* upload)
+{
+    const wchar_t* tag = L"LinkAgent::SaveUploadFile";
+    Guarded(tag, [&] {
+        const std::string key = upload != nullptr ? SavedPathKey(*upload) : std::string();
+        if (key.empty() || path == nullptr) return false;
+        return UpdateState(tag, [&](Json::Value& root) {
+            return SetMember(Section(root, "uploadPaths"), key, Utf8Value(path));
+        });
+    });
+}
+
+void ChannelProxy::SaveFormFile(const wchar_t* path, CFormFileInfo* form)
+{
+    const wchar_t* tag = L"LinkAgent::SaveFormFile";
+    Guarded(tag, [&] {
+        const std::string key = form != nullptr ? SavedPathKey(*form) : std::string();
+        if (key.empty() || path == nullptr) return false;
+        return UpdateState(tag, [&](Json::Value& root) {
+            return SetMember(Section(root, "formFiles"), key, Utf8Value(path));
+        });
+    });
+}
+
+void ChannelProxy::MarkRead(const wchar_t* activity, int flag)
+{
+    const wchar_t* tag = L"LinkAgent::MarkRead";
+    Guarded(tag, [&] {
+        int number = 0;
+        if (!ParseNumber(activity, number)) return false;
+        return UpdateState(tag, [&](Json::Value& root) {
+            return SetMember(Section(root, "read"), std::to_string(number), Json::Value(flag != 0));
+        });
+    });
+}
+
+void ChannelProxy::ReportCompletion(const wchar_t* taskId, int code)
+{
+    const wchar_t* tag = L"LinkAgent::ReportCompletion";
+    Guarded(tag, [&] {
+        int task = 0;
+        if (!ParseNumber(taskId, task)) return false;
+        return UpdateState(tag, [&](Json::Value& root) {
+            return SetMember(Section(root, "completion"), std::to_string(task), Json::Value(code));
+        });
+    });
+}
+
+void ChannelProxy::ReportEvent(int contextId, const wchar_t* contextText, const wchar_t* item,
+                               int eventCode, int contextCode)
+{
+    const wchar_t* tag = L"LinkAgent::ReportEvent";
+    Guarded(tag, [&] {
+        Json::Value event(Json::objectValue);
+        event["time"] = Utf8Value(NowText());
+        event["contextId"] = contextId;
+        event["contextText"] = Utf8Value(Text(contextText));
+        event["item"] = item != nullptr ? Utf8Value(item) : Json::Value();
+        event["event"] = eventCode;
+        event["contextCode"] = contextCode;
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["emitUTF8"] = true;
+        const std::string line = Json::writeString(builder, event) + "\n";
+
+        const CStore store(LocateStoreFolder());
+        std::lock_guard<std::mutex> hold(m_lock);
+        // One line per event, appended and flushed: a torn last line is skipped by readers.
+        Handles::unique_file file(CreateFileW(store.EventsPath().c_str(), FILE_APPEND_DATA,
+                                              FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written,
+                                nullptr) || written != line.size() || !FlushFileBuffers(file.Get())) {
+            LA_LOG(tag, L"cannot append to %s (error %lu)", store.EventsPath().c_str(),
+                   GetLastError());
+            return false;
+        }
+        return true;
+    });
+}
+
+bool ChannelProxy::GetActivityInfo(int activity, CActivityInfo* info)
+{
+    const wchar_t* tag = L"LinkAgent::GetActivityInfo";
+    return Guarded(tag, [&] {
+        if (info == nullptr) return false;
+        const CStore store(LocateStoreFolder());
+        Json::Value doc;
+        Json::Value state(Json::objectValue);
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            const std::wstring path = store.ActivityPath(activity);
+            const JsonRead read = ReadJsonFile(path, doc);
+            if (read != JsonRead::Ok) {
+                LA_LOG(tag, read == JsonRead::Missing ? L"no activity file %s"
+                                                      : L"activity file %s is damaged",
+                       path.c_str());
+                return false;
+            }
+            if (ReadJsonFile(store.StatePath(), state) == JsonRead::Bad) {
+                LA_LOG(tag, L"store file %s is damaged", store.StatePath().c_str());
+                return false;
+            }
+        }
+        // A second fill of the same record replaces what the first one gave.
+        info->m_lstDownload.Empty();
+        info->m_lstUpload.Empty();
+        info->m_lstForm.Empty();
+        info->m_lstRequirement.Empty();
+        info->m_lstFeedBack.Empty();
+        CRecordReader(store, state).ReadActivity(doc, activity, *info);
+        return true;
+    });
+}
+
+bool ChannelProxy::QueryHistory(int contextId, const wchar_t* contextText, int contextCode,
+                                int* unread, BaseLib::CList<CUploadHistoryInfo>* history,
+                                BaseLib::CList<CDownLoadFileInfo>* downloads)
+{
+    const wchar_t* tag = L"LinkAgent::QueryHistory";
+    return Guarded(tag, [&] {
+        if (unread != nullptr) *unread = 0;
+        const CStore store(LocateStoreFolder());
+        Json::Value root;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (!ReadHistory(store, tag, root)) return false;
+        }
+        const Json::Value empty(Json::objectValue);
+        CRecordReader reader(store, empty);
+        const Json::Value& context = ContextOf(root, contextCode);
+        for (const Json::Value& entry : context["files"]) {
+            if (history == nullptr || !entry.isObject()) continue;
+            auto* record = new CUploadHistoryInfo();
+            reader.ReadHistoryEntry(entry, *record);
+            history->Add(record);
+        }
+        for (const Json::Value& entry : context["downloads"]) {
+            if (downloads == nullptr || !entry.isObject()) continue;
+            auto* record = new CDownLoadFileInfo();
+            reader.ReadDownload(entry, *record);
+            record->m_nState = 1;
+            downloads->Add(record);
+        }
+        return true;
+    });
+}
+
+bool ChannelProxy::GetAccountInfo(BaseLib::CTString* account, BaseLib::CTString* tenant,
+                                  BaseLib::CTString* userName, BaseLib::CTString* taxNumber,
+                                  BaseLib::CTString* serverAddress)
+{
+    const wchar_t* tag = L"LinkAgent::GetAccountInfo";
+    return Guarded(tag, [&] {
+        const CStore store(LocateStoreFolder());
+        Json::Value root;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (ReadJsonFile(store.AccountPath(), root) != JsonRead::Ok) {
+                // The account's contents are secrets: only the file is named.
+                LA_LOG(tag, L"no usable account file %s", store.AccountPath().c_str());
+                return false;
+            }
+        }
+        const std::pair<BaseLib::CTString*, const char*> outputs[] = {
+            {account, "account"},     {tenant, "tenant"},
+            {userName, "userName"},   {taxNumber, "taxNumber"},
+            {serverAddress, "serverAddress"},
+        };
+        for (const auto& output : outputs) {
+            if (output.first == nullptr) continue;
+            const std::string value = JsonString(root, output.second);
+            AssignUtf8(*output.first, value.data(), value.size());
+        }
+        return true;
+    });
+}
+
+bool ChannelProxy::FindStoredFile(const CStore& store, int fileId, int contextCode,
+                                  CStoredFile& found)
+{
+    if (fileId == 0) return false;
+    Json::Value root;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!ReadHistory(store, L"LinkAgent::FindStoredFile", root)) return false;
+    }
+    // The file ids are unique in the store; the caller's context is only searched first.
+    const Json::Value& contexts = Section(root, "contexts");
+    const std::string first = std::to_string(contextCode);
+    std::vector<std::string> order{first};
+    for (const std::string& name : contexts.getMemberNames()) {
+        if (name != first) order.push_back(name);
+    }
+    for (const std::string& name : order) {
+        const Json::Value& files = contexts[name]["files"];
+        if (!files.isArray()) continue;
+        for (const Json::Value& entry : files) {
+            if (!entry.isObject() || JsonInt(entry, "fileId", 0) != fileId) continue;
+            found.strServerRef = Utf8ToWide(JsonString(entry, "serverRef"));
+            found.strFileName = Utf8ToWide(JsonString(entry, "fileName"));
+            const std::string folder = JsonString(entry, "folder");
+            found.strFolder = store.Expand(folder.data(), folder.data() + folder.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChannelProxy::FetchStoredFile(const CStore& store, const wchar_t* tag,
+                                   const std::wstring& serverRef, const std::wstring& folder,
+                                   const std::wstring& name)
+{
+    if (!IsPlain(serverRef) || !IsPlain(name) || folder.empty()) {
+        LA_LOG(tag, L"refused: the stored or local name is not a plain file name");
+        return false;
+    }
+    const CStoreSettings settings = store.Settings();
+    if (settings.m_nTransferDelayMs > 0) Sleep(settings.m_nTransferDelayMs);
+    if (!EnsureFolder(folder)) {
+        LA_LOG(tag, L"no folder %s", folder.c_str());
+        return false;
+    }
+    CFileWriter writer(WithoutTrailingSeparators(folder), settings.m_nFailAfterBytes);
+    const std::wstring source = JoinPath(store.FilesFolder(), serverRef);
+    if (!CopyFileInto(source, writer) || !writer.Commit(JoinPath(folder, name))) {
+        LA_LOG(tag, L"copy of %s to %s failed (error %lu)", source.c_str(), folder.c_str(),
+               GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool ChannelProxy::DownloadFile(CDownLoadFileInfo* file, int contextCode)
+{
+    const wchar_t* tag = L"LinkAgent::DownloadFile";
+    return Guarded(tag, [&] {
+        if (file == nullptr) return false;
+        const CStore store(LocateStoreFolder());
+        const std::wstring name = Text(file->m_strFileName);
+        const std::wstring folder = Text(file->m_strLocalFolder);
+        const std::wstring serverRef =
+            file->m_strServerRef.IsEmpty() ? name : Text(file->m_strServerRef);
+        if (!FetchStoredFile(store, tag, serverRef, folder, name)) return false;
+
+        const std::wstring info = L"已下载 " + NowText();
+        Json::Value entry(Json::objectValue);
+        entry["id"] = file->m_nId;
+        entry["fileName"] = Utf8Value(name);
+        entry["displayName"] = Utf8Value(Text(file->m_strDisplayName));
+        entry["downloadInfo"] = Utf8Value(info);
+        entry["localFolder"] = Utf8Value(folder);
+        entry["serverRef"] = Utf8Value(serverRef);
+        const bool recorded = UpdateDocument(store, store.HistoryPath(), tag, [&](Json::Value& root) {
+            Json::Value& list = ContextOf(root, contextCode)["downloads"];
+            for (Json::Value& old : list) {
+                if (old.isObject() && old["fileName"] == entry["fileName"]) {
+                    old = entry;
+                    return true;
+                }
+            }
+            list.append(entry);
+            return true;
+        });
+        if (!recorded) return false;
+        file->m_nState = 1;
+        file->m_strDownloadInfo = info.c_str();
+        return true;
+    });
+}
+
+bool ChannelProxy::DownloadForm(CFormFileInfo* form, int contextCode)
+{
+    const wchar_t* tag = L"LinkAgent::DownloadForm";
+    return Guarded(tag, [&] {
+        if (form == nullptr) return false;
+        const CStore store(LocateStoreFolder());
+        CStoredFile stored;
+        if (!FindStoredFile(store, form->m_nFileId, contextCode, stored)) {
+            stored.strServerRef = Text(form->m_strServerRef);
+            stored.strFileName = Text(form->m_strFileName);
+        }
+        const std::wstring folder =
+            form->m_strFormFolder.IsEmpty() ? stored.strFolder : Text(form->m_strFormFolder);
+        if (!FetchStoredFile(store, tag, stored.strServerRef, folder, stored.strFileName)) {
+            return false;
+        }
+        form->m_strFileName = stored.strFileName.c_str();
+        form->m_strFormFolder = folder.c_str();
+        return true;
+    });
+}
+
+bool ChannelProxy::DownloadUploadFile(CUploadFileInfo* upload, int contextCode)
+{
+    const wchar_t* tag = L"LinkAgent::DownloadUploadFile";
+    return Guarded(tag, [&] {
+        if (upload == nullptr) return false;
+        const CStore store(LocateStoreFolder());
+        CStoredFile stored;
+        if (!FindStoredFile(store, upload->m_nFileId, contextCode, stored)) {
+            stored.strServerRef = Text(upload->m_strServerRef);
+        }
+        const std::wstring name =
+            upload->m_strFileName.IsEmpty() ? stored.strFileName : Text(upload->m_strFileName);
+        const std::wstring folder =
+            upload->m_strLocalFolder.IsEmpty() ? stored.strFolder : Text(upload->m_strLocalFolder);
+        if (!FetchStoredFile(store, tag, stored.strServerRef, folder, name)) return false;
+        upload->m_strFileName = name.c_str();
+        upload->m_strLocalFolder = folder.c_str();
+        return true;
+    });
+}
+
+bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextId,
+                              const wchar_t* contextText, int contextCode,
+                              std::vector<CBatchFile>& files, const std::wstring& info)
+{
+    if (files.empty()) return false;
+    for (const CBatchFile& file : files) {
+        if (!IsPlain(file.strName) || file.strFolder.empty()) {
+            LA_LOG(tag, L"refused: a local name is not a plain file name");
+            return false;
+        }
+    }
+    const CStore store(LocateStoreFolder());
+    const CStoreSettings settings = store.Settings();
+    if (settings.m_nTransferDelayMs > 0) Sleep(settings.m_nTransferDelayMs);
+    if (!EnsureFolder(store.FilesFolder())) {
+        LA_LOG(tag, L"no folder %s", store.FilesFolder().c_str());
+        return false;
+    }
+    // Every file is copied before anything is stored: a failed copy changes nothing.
+    std::vector<std::unique_ptr<CFileWriter>> writers;
+    for (const CBatchFile& file : files) {
+        writers.push_back(std::make_unique<CFileWriter>(store.FilesFolder(), settings.m_nFailAfterBytes));
+        const std::wstring source = JoinPath(file.strFolder, file.strName);
+        if (!CopyFileInto(source, *writers.back())) {
+            LA_LOG(tag, L"copy of %s failed (error %lu)", source.c_str(), GetLastError());
+            return false;
+        }
+    }
+
+    std::vector<std::wstring> committed;
+    std::vector<int> fileIds;
+    bool moved = true;
+    const bool stored = UpdateDocument(store, store.HistoryPath(), tag, [&](Json::Value& root) {
+        int next = JsonInt(root, "nextFileId", 1);
+        for (const Json::Value& context : Section(root, "contexts")) {
+            for (const Json::Value& entry : context["files"]) {
+                next = std::max(next, JsonInt(entry, "fileId", 0) + 1);
+            }
+        }
+        Json::Value& list = ContextOf(root, contextCode)["files"];
+        for (size_t i = 0; i < files.size(); ++i) {
+            const int fileId = next++;
+            const std::wstring serverRef = std::to_wstring(fileId) + L"-" + files[i].strName;
+            const std::wstring target = JoinPath(store.FilesFolder(), serverRef);
+            if (!writers[i]->Commit(target)) {
+                moved = false;
+                return false;
+            }
+            committed.push_back(target);
+            fileIds.push_back(fileId);
+            Json::Value entry(Json::objectValue);
+            entry["kind"] = kind;
+            entry["fileId"] = fileId;
+            entry["requirementId"] = files[i].pRecord->m_nRequirementId;
+            entry["recordId"] = files[i].pRecord->m_nId;
+            entry["serverRef"] = Utf8Value(serverRef);
+            entry["fileName"] = Utf8Value(files[i].strName);
+            entry["info"] = Utf8Value(info);
+            entry["folder"] = Utf8Value(files[i].strFolder);
+            entry["contextId"] = contextId;
+            entry["contextText"] = Utf8Value(Text(contextText));
+            list.append(entry);
+        }
+        root["nextFileId"] = next;
+        return true;
+    });
+    if (!stored || !moved) {
+        if (!moved) LA_LOG(tag, L"cannot move a copied file into %s", store.FilesFolder().c_str());
+        for (const std::wstring& path : committed) DeleteFileW(path.c_str());
+        return false;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        files[i].pRecord->m_nFileId = fileIds[i];
+        files[i].pRecord->m_strServerRef = committed[i].substr(store.FilesFolder().size() + 1).c_str();
+    }
+    return true;
+}
+
+bool ChannelProxy::UploadFiles(int contextId, const wchar_t* contextText,
+                               BaseLib::CList<CUploadFileInfo>* files, int contextCode)
+{
+    const wchar_t* tag = L"LinkAgent::UploadFiles";
+    bool ok = Guarded(tag, [&] {
+        if (files == nullptr) return false;
+        std::vector<CBatchFile> batch;
+        for (int i = 0; i < files->GetSize(); ++i) {
+            CUploadFileInfo* upload = files->GetAt(i);
+            if (upload == nullptr) continue;
+            batch.push_back({upload, Text(upload->m_strLocalFolder), Text(upload->m_strFileName)});
+        }
+        const std::wstring info = L"已上传 " + NowText();
+        if (!StoreBatch(tag, "upload", contextId, contextText, contextCode, batch, info)) return false;
+        for (CBatchFile& file : batch) {
+            auto* upload = static_cast<CUploadFileInfo*>(file.pRecord);
+            upload->m_nState = 1;
+            upload->m_strUploadInfo = info.c_str();
+        }
+        return true;
+    });
+    return ok;
+}
+
+bool ChannelProxy::ReportForms(int contextId, const wchar_t* contextText,
+                               BaseLib::CList<CFormFileInfo>* forms, int contextCode)
+{
+    const wchar_t* tag = L"LinkAgent::ReportForms";
+    return Guarded(tag, [&] {
+        if (forms == nullptr) return false;
+        std::vector<CBatchFile> batch;
+        for (int i = 0; i < forms->GetSize(); ++i) {
+            CFormFileInfo* form = forms->GetAt(i);
+            if (form == nullptr) continue;
+            const BaseLib::CTString& folder =
+                form->m_strFormFolder.IsEmpty() ? form->m_strLocalFolder : form->m_strFormFolder;
+            batch.push_back({form, Text(folder), Text(form->m_strFileName)});
+        }
+        const std::wstring info = L"已报送 " + NowText();
+        if (!StoreBatch(tag, "form", contextId, contextText, contextCode, batch, info)) return false;
+        for (CBatchFile& file : batch) {
+            auto* form = static_cast<CFormFileInfo*>(file.pRecord);
+            form->m_nState = 2;
+            form->m_strReportInfo = info.c_str();
+        }
+        return true;
+    });
+}
+
+void ChannelProxy::CompleteFromHistory(CFileInfo* record, BaseLib::CTString& folder)
+{
+    const CStore store(LocateStoreFolder());
+    CStoredFile stored;
+    if (!FindStoredFile(store, record->m_nFileId, 0, stored)) return;
+    if (folder.IsEmpty()) folder = stored.strFolder.c_str();
+    if (record->m_strFileName.IsEmpty() && IsPlain(stored.strFileName)) {
+        record->m_strFileName = stored.strFileName.c_str();
+    }
+}
+
+// Records the plug-in makes from the history lack the local places; the store knows them.
+void ChannelProxy::AddFormFile(CFormFileInfo* form)
+{
+    Guarded(L"LinkAgent::AddFormFile", [&] {
+        if (form != nullptr) CompleteFromHistory(form, form->m_strFormFolder);
+        return true;
+    });
+}
+
+void ChannelProxy::UpdateFormFile(CFormFileInfo* form)
+{
+    Guarded(L"LinkAgent::UpdateFormFile", [&] {
+        if (form != nullptr) CompleteFromHistory(form, form->m_strFormFolder);
+        return true;
+    });
+}
+
+void ChannelProxy::AddUploadFile(CUploadFileInfo* upload)
+{
+    Guarded(L"LinkAgent::AddUploadFile", [&] {
+        if (upload != nullptr) CompleteFromHistory(upload, upload->m_strLocalFolder);
+        return true;
+    });
+}
+
+} // namespace LinkAgent
+
+extern "C" __declspec(dllexport) IChannelProxy* GetChannelProxy()
+{
+    // Never released: it lives as long as the library stays loaded.
+    return &LinkAgent::ChannelProxy::Instance();
+}

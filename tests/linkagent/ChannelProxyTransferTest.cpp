@@ -1,0 +1,246 @@
+#include "StoreFixture.h"
+#include <functional>
+
+using namespace StoreTest;
+
+namespace {
+
+class ChannelProxyTransferTest : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        m_strPatch = std::string(3 << 20, 'x') + "end";   // more than one copy chunk
+        WriteStore(L"files\\补丁.pdf", m_strPatch);
+    }
+    void Prepare(CDownLoadFileInfo& file, const std::wstring& folder)
+    {
+        file.m_nId = 7;
+        file.m_strFileName = L"补丁.pdf";
+        file.m_strServerRef = L"补丁.pdf";
+        file.m_strLocalFolder = folder.c_str();
+    }
+    std::wstring LocalFile(const std::wstring& name) const { return Join(m_strLocal, name); }
+
+    std::string m_strPatch;
+};
+
+TEST_F(ChannelProxyTransferTest, DownloadCreatesTheMissingFolderAndRecordsHistory)
+{
+    const std::wstring folder = LocalFile(L"下载") + L"\\";
+    CDownLoadFileInfo file;
+    Prepare(file, folder);
+    ASSERT_TRUE(m_pProxy->DownloadFile(&file, 33));
+    EXPECT_EQ(ReadOrEmpty(folder + L"补丁.pdf"), m_strPatch);
+    EXPECT_EQ(file.m_nState, 1);
+    EXPECT_EQ(std::wstring(file.m_strDownloadInfo).rfind(L"已下载 20", 0), 0u);
+    EXPECT_EQ(FileNames(folder), std::vector<std::wstring>{L"补丁.pdf"});
+
+    ReloadChannel();
+    BaseLib::CList<CUploadHistoryInfo> history;
+    BaseLib::CList<CDownLoadFileInfo> downloads;
+    int unread = -1;
+    ASSERT_TRUE(m_pProxy->QueryHistory(5, L"某公司", 33, &unread, &history, &downloads));
+    EXPECT_EQ(unread, 0);
+    EXPECT_EQ(history.GetSize(), 0);
+    ASSERT_EQ(downloads.GetSize(), 1);
+    EXPECT_STREQ(downloads[0]->m_strFileName, L"补丁.pdf");
+    EXPECT_STREQ(downloads[0]->m_strDownloadInfo, file.m_strDownloadInfo);
+    EXPECT_EQ(downloads[0]->m_nState, 1);
+}
+
+TEST_F(ChannelProxyTransferTest, FailedDownloadLeavesNoFileAndChangesNothing)
+{
+    WriteBytes(LocalFile(L"占位.txt"), "a file, not a folder");
+    const struct {
+        const char* what;
+        std::function<void(CDownLoadFileInfo&)> arrange;
+    } cases[] = {
+        {"missing source", [](CDownLoadFileInfo& f) { f.m_strServerRef = L"无此文件.pdf"; }},
+        {"folder and parent missing",
+         [this](CDownLoadFileInfo& f) { f.m_strLocalFolder = (LocalFile(L"无") + L"\\更深").c_str(); }},
+        {"folder is a file",
+         [this](CDownLoadFileInfo& f) { f.m_strLocalFolder = LocalFile(L"占位.txt").c_str(); }},
+        {"disk full half-way", [this](CDownLoadFileInfo&) { WriteSettings("{\"failAfterBytes\": 1500000}"); }},
+        {"empty folder", [](CDownLoadFileInfo& f) { f.m_strLocalFolder = L""; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDownLoadFileInfo file;
+        Prepare(file, m_strLocal);
+        c.arrange(file);
+        EXPECT_FALSE(m_pProxy->DownloadFile(&file, 33));
+        EXPECT_EQ(file.m_nState, 0);
+        EXPECT_TRUE(file.m_strDownloadInfo.IsEmpty());
+        EXPECT_EQ(FileNames(m_strLocal), std::vector<std::wstring>{L"占位.txt"});
+        EXPECT_FALSE(Exists(StorePath(L"history.json")));
+        WriteSettings("{}");
+    }
+}
+
+TEST_F(ChannelProxyTransferTest, NamesWithPathPartsOrDevicesAreRefused)
+{
+    WriteStore(L"secret.txt", "outside files");
+    const wchar_t* const hostile[] = {
+        L"..\\evil.txt", L"sub/evil.txt", L"C:\\evil.txt", L"evil.txt:stream", L"..",
+        L"CON", L"nul.txt", L"COM1.log", L"evil.txt.", L"..\\secret.txt",
+    };
+    for (const wchar_t* name : hostile) {
+        SCOPED_TRACE(Utf8(name));
+        CDownLoadFileInfo asLocal;
+        Prepare(asLocal, m_strLocal);
+        asLocal.m_strFileName = name;
+        EXPECT_FALSE(m_pProxy->DownloadFile(&asLocal, 33));
+        CDownLoadFileInfo asStored;
+        Prepare(asStored, m_strLocal);
+        asStored.m_strServerRef = name;
+        EXPECT_FALSE(m_pProxy->DownloadFile(&asStored, 33));
+
+        CUploadFileInfo upload;
+        upload.m_strLocalFolder = m_strLocal.c_str();
+        upload.m_strFileName = name;
+        BaseLib::CList<CUploadFileInfo> batch(false);
+        batch.Add(&upload);
+        EXPECT_FALSE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
+    }
+    EXPECT_TRUE(FileNames(m_strLocal).empty());
+    EXPECT_EQ(FileNames(m_strRoot), std::vector<std::wstring>{L"test.log"});
+    EXPECT_EQ(FileNames(StorePath(L"files")), std::vector<std::wstring>{L"补丁.pdf"});
+}
+
+TEST_F(ChannelProxyTransferTest, UploadsAndReportsComeBackAfterARestart)
+{
+    WriteBytes(LocalFile(L"报表.pdf"), "report bytes");
+    WriteBytes(LocalFile(L"空.txt"), "");
+    const std::wstring formFolder = LocalFile(L"表一");
+    MakeFolder(formFolder);
+    WriteBytes(Join(formFolder, L"数据.xml"), "<data/>");
+
+    CUploadFileInfo report, empty;
+    for (CUploadFileInfo* upload : {&report, &empty}) {
+        upload->m_strLocalFolder = m_strLocal.c_str();
+        upload->m_nRequirementId = 11;
+    }
+    report.m_strFileName = L"报表.pdf";
+    empty.m_strFileName = L"空.txt";
+    BaseLib::CList<CUploadFileInfo> uploads(false);
+    uploads.Add(&report);
+    uploads.Add(&empty);
+    ASSERT_TRUE(m_pProxy->UploadFiles(5, L"某公司", &uploads, 33));
+    EXPECT_EQ(report.m_nState, 1);
+    EXPECT_EQ(std::wstring(report.m_strUploadInfo).rfind(L"已上传 20", 0), 0u);
+    EXPECT_NE(report.m_nFileId, 0);
+    EXPECT_NE(report.m_nFileId, empty.m_nFileId);
+    EXPECT_EQ(ReadOrEmpty(StorePath(L"files\\") + report.m_strServerRef.GetData()), "report bytes");
+    std::string stored;
+    EXPECT_TRUE(ReadBytes(StorePath(L"files\\") + empty.m_strServerRef.GetData(), stored));
+    EXPECT_TRUE(stored.empty());
+
+    CFormFileInfo form;
+    form.m_nRequirementId = 12;
+    form.m_strFormFolder = formFolder.c_str();
+    form.m_strFileName = L"数据.xml";
+    BaseLib::CList<CFormFileInfo> forms(false);
+    forms.Add(&form);
+    ASSERT_TRUE(m_pProxy->ReportForms(5, L"某公司", &forms, 33));
+    EXPECT_EQ(form.m_nState, 2);
+    EXPECT_EQ(std::wstring(form.m_strReportInfo).rfind(L"已报送 20", 0), 0u);
+
+    ReloadChannel();
+    BaseLib::CList<CUploadHistoryInfo> history;
+    BaseLib::CList<CDownLoadFileInfo> downloads;
+    ASSERT_TRUE(m_pProxy->QueryHistory(5, L"某公司", 33, nullptr, &history, &downloads));
+    ASSERT_EQ(history.GetSize(), 3);
+    EXPECT_EQ(history[0]->m_nFileId, report.m_nFileId);
+    EXPECT_STREQ(history[0]->m_strFileName, L"报表.pdf");
+    EXPECT_STREQ(history[0]->m_strServerRef, report.m_strServerRef);
+    EXPECT_STREQ(history[2]->m_strInfo, form.m_strReportInfo);
+
+    // Records made from history know only the stored file; the service fills in the rest.
+    DeleteFileW(LocalFile(L"报表.pdf").c_str());
+    CUploadFileInfo again;
+    again.m_nFileId = report.m_nFileId;
+    again.m_strFileName = L"报表.pdf";
+    m_pProxy->AddUploadFile(&again);
+    EXPECT_EQ(std::wstring(again.m_strLocalFolder), m_strLocal);
+    ASSERT_TRUE(m_pProxy->DownloadUploadFile(&again, 33));
+    EXPECT_EQ(ReadOrEmpty(LocalFile(L"报表.pdf")), "report bytes");
+
+    DeleteFileW(Join(formFolder, L"数据.xml").c_str());
+    CFormFileInfo reported;
+    reported.m_nFileId = form.m_nFileId;
+    m_pProxy->AddFormFile(&reported);
+    EXPECT_EQ(std::wstring(reported.m_strFormFolder), formFolder);
+    reported.m_strFileName.Empty();
+    ASSERT_TRUE(m_pProxy->DownloadForm(&reported, 33));
+    EXPECT_STREQ(reported.m_strFileName, L"数据.xml");
+    EXPECT_EQ(ReadOrEmpty(Join(formFolder, L"数据.xml")), "<data/>");
+}
+
+TEST_F(ChannelProxyTransferTest, FailedBatchStoresNothing)
+{
+    WriteBytes(LocalFile(L"一.pdf"), std::string(2 << 20, '1'));
+    const struct {
+        const char* what;
+        const wchar_t* second;
+        const char* settings;
+    } cases[] = {
+        {"second file missing", L"无.pdf", "{}"},
+        {"disk full in the first file", L"一.pdf", "{\"failAfterBytes\": 1000000}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.settings);
+        CUploadFileInfo first, second;
+        first.m_strLocalFolder = second.m_strLocalFolder = m_strLocal.c_str();
+        first.m_strFileName = L"一.pdf";
+        second.m_strFileName = c.second;
+        BaseLib::CList<CUploadFileInfo> batch(false);
+        batch.Add(&first);
+        batch.Add(&second);
+        EXPECT_FALSE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
+        EXPECT_EQ(first.m_nState, 0);
+        EXPECT_EQ(first.m_nFileId, 0);
+        EXPECT_EQ(FileNames(StorePath(L"files")), std::vector<std::wstring>{L"补丁.pdf"});
+        EXPECT_FALSE(Exists(StorePath(L"history.json")));
+    }
+}
+
+TEST_F(ChannelProxyTransferTest, TwoGibibyteSparseFileIsUploadedWhole)
+{
+    const std::wstring path = LocalFile(L"大.bin");
+    const __int64 size = 2ll << 30;
+    {
+        Handles::unique_file file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        LARGE_INTEGER at;
+        at.QuadPart = size - 4;
+        ASSERT_TRUE(SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.Get(), "tail", 4, &written, nullptr));
+    }
+    CUploadFileInfo upload;
+    upload.m_strLocalFolder = m_strLocal.c_str();
+    upload.m_strFileName = L"大.bin";
+    BaseLib::CList<CUploadFileInfo> batch(false);
+    batch.Add(&upload);
+    ASSERT_TRUE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
+
+    const std::wstring stored = StorePath(L"files\\") + upload.m_strServerRef.GetData();
+    Handles::unique_file copy(CreateFileW(stored.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(copy);
+    LARGE_INTEGER copied{};
+    ASSERT_TRUE(GetFileSizeEx(copy.Get(), &copied));
+    EXPECT_EQ(copied.QuadPart, size);
+    LARGE_INTEGER at;
+    at.QuadPart = size - 8;
+    ASSERT_TRUE(SetFilePointerEx(copy.Get(), at, nullptr, FILE_BEGIN));
+    char tail[8] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(copy.Get(), tail, 8, &got, nullptr));
+    EXPECT_EQ(std::string(tail, 8), std::string("\0\0\0\0tail", 8));
+}
+
+} // namespace
