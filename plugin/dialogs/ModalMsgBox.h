@@ -1,0 +1,46 @@
+#pragma once
+// Asked before a tax-patch or feedback file is downloaded: open it afterwards, keep it in a
+// folder the user picks, or give up.
+#include "BaseLib/CTString.h"
+#include "DuiLib/UIlib.h"
+
+// Results of ShowFileMessageBox.
+enum : int {
+    kFileBoxOpen = 0,     // "ok": fetch if needed, then open
+    kFileBoxSaveAs = 1,   // "saveas" with a folder chosen: the folder was replaced
+    kFileBoxGiveUp = 2,   // "close" or "cancel"
+};
+
+// Shows one box for the file name; strFolder is where the folder choice starts and, for
+// kFileBoxSaveAs only, receives the chosen folder. Any other value (the box closed some
+// other way) means giving up as well.
+int ShowFileMessageBox(LPCTSTR pstrName, BaseLib::CTString& strFolder);
+int ShowFileMessageBox(LPCTSTR pstrName, DuiLib::CDuiString& strFolder);
+
+class ModalMsgBox : public DuiLib::WindowImplBase {
+public:
+    ModalMsgBox(LPCTSTR pstrShownName, LPCTSTR pstrDescription, LPCTSTR pstrStartFolder);
+    ~ModalMsgBox() override;
+
+    // Empty until "saveas" got a folder.
+    const DuiLib::CDuiString& GetChosenFolder() const { return m_strChosenFolder; }
+
+    LPCTSTR GetWindowClassName() const override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+
+protected:
+    void OnFinalMessage(HWND hWnd) override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+
+private:
+    void OnWindowInit();
+    void ChooseFolder();
+
+    DuiLib::CDuiString m_strShownName;
+    DuiLib::CDuiString m_strDescription;
+    DuiLib::CDuiString m_strStartFolder;
+    DuiLib::CDuiString m_strChosenFolder;
+};
