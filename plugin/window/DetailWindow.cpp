@@ -1,0 +1,371 @@
+#include "window/DetailWindow.h"
+#include "window/HistoryMerge.h"
+#include "window/InsideList.h"
+#include "window/InsideOption.h"
+#include "window/IRequirementQueries.h"
+#include "window/ValidityLine.h"
+#include "pages/PageFactory.h"
+#include "reader/CQuillbox.h"
+#include "reader/DLL.h"
+#include "reader/ModuleFolder.h"
+#include "data/Records.h"
+#include "data/CRequirementQuery.h"
+#include "BaseLib/CLog.h"
+#include "CustomUI/CControlConstructor.h"
+#include "CustomUI/MultipleText.h"
+#include <cwchar>
+
+using namespace DuiLib;
+
+namespace {
+
+// The reader answers the requirement queries from its own record.
+class ReaderQueries : public IRequirementQueries {
+public:
+    explicit ReaderQueries(CQuillbox& reader) : m_reader(reader) {}
+    bool HasSeveralForms() override { return m_reader.HasSeveralForms(); }
+    bool HasSeveralUploads() override { return m_reader.HasSeveralUploads(); }
+    bool IsFormRequirement(int id) override { return m_reader.IsFormRequirement(id); }
+    bool IsUploadRequirement(int id) override { return m_reader.IsUploadRequirement(id); }
+    BaseLib::CTString GetFormName(int id) override { return m_reader.GetFormName(id); }
+    void GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) override
+    {
+        m_reader.GetFileNameAndExt(id, name, ext);
+    }
+
+private:
+    CQuillbox& m_reader;
+};
+
+BaseLib::CTString Decimal(int value)
+{
+    BaseLib::CTString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+bool HasClass(CControlUI* control, LPCTSTR className)
+{
+    return control && _wcsicmp(control->GetClass(), className) == 0;
+}
+
+// The page options, in the order of the tabs.
+constexpr LPCTSTR kDownloadOption = L"taxpatch_f";
+constexpr LPCTSTR kUploadOption = L"needup_f";
+constexpr LPCTSTR kFormOption = L"fillform_f";
+constexpr LPCTSTR kFeedBackOption = L"feedback_f";
+
+} // namespace
+
+DetailWindow::DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId)
+    : m_pChannelDll(LoadChannelLibrary()),
+      m_nActivity(activityNumber),
+      m_pReader(reader),
+      m_strActivityId(activityId ? activityId : L"")
+{
+    if (m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
+}
+
+DetailWindow::~DetailWindow() = default;
+
+void DetailWindow::ShowAndActivate()
+{
+    ShowWindow(true, true);
+    ::SetForegroundWindow(m_hWnd);
+    ::SetActiveWindow(m_hWnd);
+}
+
+void DetailWindow::RequestClose(UINT code)
+{
+    Close(code);
+}
+
+HWND DetailWindow::GetHWND() const
+{
+    return m_hWnd;
+}
+
+void DetailWindow::DetachReader()
+{
+    m_pReader = nullptr;
+}
+
+LPCTSTR DetailWindow::GetWindowClassName() const
+{
+    return L"Business Activity Detail Window";
+}
+
+UINT DetailWindow::GetClassStyle() const
+{
+    return CS_DBLCLKS;
+}
+
+CDuiString DetailWindow::GetSkinFolder()
+{
+    return L"skin";
+}
+
+CDuiString DetailWindow::GetSkinFile()
+{
+    return L"Quillbox/BusinessActivityDetail.xml";
+}
+
+void DetailWindow::OnFinalMessage(HWND hWnd)
+{
+    WindowImplBase::OnFinalMessage(hWnd);
+    if (m_pReader) m_pReader->OnWindowFinal(this, m_strActivityId);
+    delete this;
+}
+
+LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL&)
+{
+    return 0;
+}
+
+LRESULT DetailWindow::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    HWND hwnd = m_hWnd;
+    WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    // SC_CLOSE may have destroyed the window, and with it this object.
+    if (!::IsWindow(hwnd) || ::IsIconic(hwnd)) return 0;
+    auto* maximize = FindControl<CButtonUI>(L"BtnMax", L"ButtonUI");
+    auto* restore = FindControl<CButtonUI>(L"BtnReset", L"ButtonUI");
+    if (maximize && restore) {
+        bool zoomed = ::IsZoomed(hwnd) != FALSE;
+        maximize->SetVisible(!zoomed);
+        restore->SetVisible(zoomed);
+    }
+    return 0;
+}
+
+template <typename T>
+T* DetailWindow::FindControl(LPCTSTR name, LPCTSTR className)
+{
+    CControlUI* control = m_PaintManager.FindControl(name);
+    return HasClass(control, className) ? static_cast<T*>(control) : nullptr;
+}
+
+CControlUI* DetailWindow::CreateControl(LPCTSTR pstrClass)
+{
+    if (!pstrClass) return nullptr;
+    if (wcscmp(pstrClass, L"InsideList") == 0) return new InsideList;
+    if (wcscmp(pstrClass, L"CustomUI::Text") == 0) return new CustomUI::MultipleText;
+    if (wcscmp(pstrClass, L"InsideOption") == 0) return new InsideOption; // both heights -1
+    CControlConstructor constructor;
+    if (CControlUI* control = constructor.CreateControl(pstrClass)) return control;
+    return WindowImplBase::CreateControl(pstrClass);
+}
+
+void DetailWindow::Notify(TNotifyUI& msg)
+{
+    try {
+        if (!msg.pSender) return;
+        if (msg.sType == L"windowinit") {
+            Initialize();
+        } else if (msg.sType == L"click") {
+            SelectPageFor(msg.pSender->GetName());
+        }
+    } catch (...) {
+        CLog::Instance()->LogEx(1, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
+    }
+}
+
+void DetailWindow::SelectPageFor(LPCTSTR optionName)
+{
+    CControlUI* page = nullptr;
+    if (wcscmp(optionName, kDownloadOption) == 0) page = PageFactory::AsControl(m_pDownloadPage);
+    else if (wcscmp(optionName, kUploadOption) == 0) page = PageFactory::AsControl(m_pUploadPage);
+    else if (wcscmp(optionName, kFeedBackOption) == 0) page = PageFactory::AsControl(m_pFeedBackPage);
+    else if (wcscmp(optionName, kFormOption) == 0) page = PageFactory::AsControl(m_pFormPage);
+    if (!page || !m_pMainArea) return;
+    int index = m_pMainArea->GetItemIndex(page);
+    if (index >= 0) m_pMainArea->SelectItem(index, true);
+}
+
+void DetailWindow::Initialize()
+{
+    // The window works without its taskbar icon; nothing to tell the user.
+    static_cast<void>(m_taskbarIcon.Initialize(m_hWnd));
+    m_pMainArea = FindControl<CTabLayoutUI>(L"main_area", L"TabLayoutUI");
+    if (!m_pMainArea || !SubscribeWindowButtons()) {
+        Close(0);
+        return;
+    }
+    if (!m_pProxy || !m_pProxy->GetActivityInfo(m_nActivity, &m_activity)) {
+        Close(0);
+        return;
+    }
+    if (auto* title = FindControl<CLabelUI>(L"actTitle", L"LabelUI")) {
+        title->SetText(m_activity.m_strTitle);
+        title->SetToolTip(m_activity.m_strTitle);
+    }
+    if (m_pReader) MergeHistory();
+    if (!ShowValidity()) {
+        Close(0);
+        return;
+    }
+    BuildPages();
+    SelectFirstPage();
+    ReportRead();
+    UpdateCompletion();
+}
+
+bool DetailWindow::SubscribeWindowButtons()
+{
+    CButtonUI* buttons[] = {
+        FindControl<CButtonUI>(L"BtnClose", L"ButtonUI"),
+        FindControl<CButtonUI>(L"BtnMin", L"ButtonUI"),
+        FindControl<CButtonUI>(L"BtnMax", L"ButtonUI"),
+        FindControl<CButtonUI>(L"BtnReset", L"ButtonUI"),
+    };
+    for (CButtonUI* button : buttons) {
+        if (!button) return false;
+    }
+    for (CButtonUI* button : buttons) button->OnEvent += MakeDelegate(this, &DetailWindow::OnWindowButtonEvent);
+    return true;
+}
+
+bool DetailWindow::OnWindowButtonEvent(void* param)
+{
+    auto* event = static_cast<TEventUI*>(param);
+    if (!event) return false;
+    if (event->Type != UIEVENT_BUTTONUP || !event->pSender) return true;
+    try {
+        CDuiString name = event->pSender->GetName();
+        if (name == L"BtnMax") {
+            SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        } else if (name == L"BtnReset") {
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        } else if (name == L"BtnMin") {
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (name == L"BtnClose") {
+            PageFactory::NotifyClosing(m_pUploadPage);
+            PageFactory::NotifyClosing(m_pFormPage);
+            Close(0);
+        }
+    } catch (...) {
+        CLog::Instance()->LogEx(1, L"DetailWindow::OnWindowButtonEvent", __LINE__, L"%s", L"button failed");
+    }
+    return true;
+}
+
+void DetailWindow::MergeHistory()
+{
+    int unread = 0;
+    BaseLib::CList<CUploadHistoryInfo> history;
+    BaseLib::CList<CDownLoadFileInfo> downloads;
+    // The result is not checked: whatever the service put into the lists is merged.
+    static_cast<void>(m_pProxy->QueryHistory(m_activity.m_nContextId, m_activity.m_strContextText,
+                                             m_activity.m_nContextCode, &unread, &history, &downloads));
+    ReaderQueries queries(*m_pReader);
+    HistoryMerge(m_activity, queries, *m_pProxy).Merge(history, downloads);
+}
+
+bool DetailWindow::ShowValidity()
+{
+    auto* valid = FindControl<CHorizontalLayoutUI>(L"valid", L"HorizontalLayoutUI");
+    if (!valid) return false;
+    CControlUI* state = valid->FindSubControl(L"state");
+    CControlUI* over = valid->FindSubControl(L"over");
+    CControlUI* datetime = valid->FindSubControl(L"datetime");
+    CControlUI* show = m_PaintManager.FindControl(L"show");
+    if (!state || !over || !HasClass(datetime, L"LabelUI") || !show) return false;
+
+    over->SetVisible(false);
+    ValidityLine line(m_activity.m_strStartDate, m_activity.m_strEndDate, m_activity.m_bValid != 0,
+                      ValidityLine::Today());
+    m_activity.m_strStartDate = line.GetStartDate().c_str();
+    m_activity.m_strEndDate = line.GetEndDate().c_str();
+    m_activity.m_bValid = line.IsValid();
+    if (const wchar_t* stamp = ValidityLine::StampImage(line.GetStamp())) over->SetBkImage(stamp);
+
+    datetime->SetText(line.GetPeriodText().c_str());
+    show->SetText(m_activity.m_strContent);
+    state->SetText(line.GetStateText());
+    if (!line.IsValid()) over->SetVisible(true);
+    return true;
+}
+
+void DetailWindow::BuildPages()
+{
+    if (!m_activity.m_lstDownload.IsEmpty())
+        m_pDownloadPage = PageFactory::CreateDownloadPage(this, &m_activity);
+    AddPage(PageFactory::AsControl(m_pDownloadPage), kDownloadOption);
+
+    if (!m_activity.m_lstUpload.IsEmpty() || CRequirementQuery::HasUploadFileCount(&m_activity))
+        m_pUploadPage = PageFactory::CreateUploadPage(this, &m_activity);
+    AddPage(PageFactory::AsControl(m_pUploadPage), kUploadOption);
+
+    if (!m_activity.m_lstForm.IsEmpty()) m_pFormPage = PageFactory::CreateFormPage(this, &m_activity);
+    AddPage(PageFactory::AsControl(m_pFormPage), kFormOption);
+
+    if (!m_activity.m_lstFeedBack.IsEmpty())
+        m_pFeedBackPage = PageFactory::CreateFeedBackPage(this, &m_activity);
+    AddPage(PageFactory::AsControl(m_pFeedBackPage), kFeedBackOption);
+
+    int height = m_pMainArea->GetFixedHeight();
+    for (int i = 0; i < m_pMainArea->GetCount(); ++i) {
+        if (CControlUI* page = m_pMainArea->GetItemAt(i)) page->SetFixedHeight(height, true);
+    }
+}
+
+void DetailWindow::AddPage(CControlUI* page, LPCTSTR optionName)
+{
+    auto* option = FindControl<COptionUI>(optionName, L"OptionUI");
+    if (page && m_pMainArea->Add(page)) {
+        if (option) option->SetVisible(true);
+    } else if (option) {
+        option->SetVisible(false);
+    }
+}
+
+void DetailWindow::SelectFirstPage()
+{
+    if (m_pMainArea->GetCount() == 0) {
+        m_pMainArea->SetBkImage(L"Quillbox/nonfiles.png");
+        return;
+    }
+    if (auto* header = FindControl<CHorizontalLayoutUI>(L"main_header", L"HorizontalLayoutUI")) {
+        for (int i = 0; i < header->GetCount(); ++i) {
+            CControlUI* item = header->GetItemAt(i);
+            if (!item || !item->IsVisible()) continue;
+            if (auto* option = static_cast<COptionUI*>(item->GetInterface(L"Option"))) option->Selected(true);
+            break;
+        }
+    }
+    m_pMainArea->SelectItem(0, true);
+}
+
+void DetailWindow::ReportRead()
+{
+    if (m_activity.m_bRead) return;
+    m_pProxy->MarkRead(Decimal(m_nActivity), 1);
+    m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr, 2,
+                          m_activity.m_nContextCode);
+}
+
+void DetailWindow::UpdateCompletion()
+{
+    if (!m_pProxy) return;
+    int states[] = {PageFactory::GetCompletionState(m_pDownloadPage),
+                    PageFactory::GetCompletionState(m_pUploadPage),
+                    PageFactory::GetCompletionState(m_pFormPage)};
+    bool allDone = true, noneDone = true;
+    for (int state : states) {
+        allDone = allDone && state == 2;
+        noneDone = noneDone && state == 0;
+    }
+    BaseLib::CTString task = Decimal(m_activity.m_nTaskId);
+    if (allDone) {
+        m_activity.m_nCompletion = 2;
+        m_pProxy->ReportCompletion(task, 1);
+        m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr, 3,
+                              m_activity.m_nContextCode);
+    } else if (noneDone) {
+        m_activity.m_nCompletion = 0;
+        m_pProxy->ReportCompletion(task, 0);
+    } else {
+        m_activity.m_nCompletion = 1;
+        m_pProxy->ReportCompletion(task, 2);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include "DuiLib/UIlib.h"
+#include "Common/CWindowTaskbarIcon.h"
+#include "data/CActivityInfo.h"
+#include "reader/IActivityWindow.h"
+#include "BaseLib/CTString.h"
+#include <memory>
+
+class CQuillbox;
+class DLL;
+class IChannelProxy;
+class DownloadForTax;
+class UploadForTax;
+class FormDetailLogic;
+class FeedBackForTax;
+
+// The one top-level window of an activity: header with title, validity and body text,
+// one page per requirement kind in a tab layout, and its own window buttons. It fetches
+// its own copy of the activity, merges the stored history into it and reports reading
+// and completion to the channel service. It deletes itself when its native window is gone.
+class DetailWindow : public DuiLib::WindowImplBase, public IActivityWindow {
+public:
+    DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId);
+    ~DetailWindow() override;
+
+    // The reader's side of the window.
+    void ShowAndActivate() override;
+    void RequestClose(UINT code) override;
+    HWND GetHWND() const override;
+    void DetachReader() override;
+
+    // Combines the completion states of the download, upload and form pages and reports
+    // them. Pages and rows call it after every successful transfer or report.
+    void UpdateCompletion();
+
+    // For pages and rows.
+    CActivityInfo& GetActivity() { return m_activity; }
+    // Null once the reader is gone.
+    CQuillbox* GetReader() const { return m_pReader; }
+    int GetActivityNumber() const { return m_nActivity; }
+    DuiLib::CPaintManagerUI* GetManager() { return &m_PaintManager; }
+    DuiLib::IDialogBuilderCallback* GetBuilderCallback() { return this; }
+
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+
+protected:
+    LPCTSTR GetWindowClassName() const override;
+    UINT GetClassStyle() const override;
+    void OnFinalMessage(HWND hWnd) override;
+    DuiLib::CDuiString GetSkinFolder() override;
+    DuiLib::CDuiString GetSkinFile() override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+private:
+    void Initialize();
+    bool SubscribeWindowButtons();
+    bool OnWindowButtonEvent(void* param);
+    void MergeHistory();
+    bool ShowValidity();
+    void BuildPages();
+    void AddPage(DuiLib::CControlUI* page, LPCTSTR optionName);
+    void SelectFirstPage();
+    void ReportRead();
+    void SelectPageFor(LPCTSTR optionName);
+    template <typename T>
+    T* FindControl(LPCTSTR name, LPCTSTR className);
+
+    // Declared first so that it is destroyed last: records the channel service created
+    // carry code of its library, so the library stays loaded until they are gone.
+    std::unique_ptr<DLL> m_pChannelDll;
+    int m_nActivity;
+    IChannelProxy* m_pProxy = nullptr; // owned by the channel service
+    CActivityInfo m_activity;
+    CQuillbox* m_pReader;
+    DownloadForTax* m_pDownloadPage = nullptr; // pages are owned by main_area
+    UploadForTax* m_pUploadPage = nullptr;
+    FormDetailLogic* m_pFormPage = nullptr;
+    FeedBackForTax* m_pFeedBackPage = nullptr;
+    CWindowTaskbarIcon m_taskbarIcon;
+    BaseLib::CTString m_strActivityId;
+    DuiLib::CTabLayoutUI* m_pMainArea = nullptr;
+};
