@@ -1,0 +1,213 @@
+// A stand-in for the desktop client: loads Quillbox.dll from its own folder, shows one
+// activity and runs the message loop while the plug-in has a window on screen.
+//
+//   QuillboxHost.exe [activityId] [--close-after <ms>] [--no-dialogs] [--screenshot <file.png>]
+#include "UniqueHandle.h"
+#include "reader/IReader.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+enum ExitCode : int {
+    kOk = 0,
+    kBadArguments = 2,
+    kNoPlugin = 3,
+    kNoExport = 4,
+    kNoReader = 5,
+    kNotShown = 6,
+};
+
+struct Options {
+    std::wstring strActivityId = L"1001";
+    DWORD dwCloseAfter = 0;
+    bool bNoDialogs = false;
+    std::wstring strScreenshot;
+};
+
+bool ParseOptions(int argc, wchar_t** argv, Options& options, std::wstring& error)
+{
+    // Known before any error is reported, wherever it stands on the command line.
+    options.bNoDialogs = _wgetenv(L"QUILL_NO_DIALOGS") != nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (wcscmp(argv[i], L"--no-dialogs") == 0) options.bNoDialogs = true;
+    bool idSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg == L"--no-dialogs") {
+            continue;
+        } else if (arg == L"--close-after" || arg == L"--screenshot") {
+            if (i + 1 >= argc) {
+                error = arg + L" needs a value";
+                return false;
+            }
+            std::wstring value = argv[++i];
+            if (arg == L"--screenshot") {
+                options.strScreenshot = value;
+                continue;
+            }
+            wchar_t* end = nullptr;
+            unsigned long ms = wcstoul(value.c_str(), &end, 10);
+            if (value.empty() || *end != L'\0' || ms == 0) {
+                error = L"--close-after needs a positive number of milliseconds";
+                return false;
+            }
+            options.dwCloseAfter = static_cast<DWORD>(ms);
+        } else if (arg.rfind(L"--", 0) == 0 || idSeen) {
+            error = L"unexpected argument " + arg;
+            return false;
+        } else {
+            options.strActivityId = arg;
+            idSeen = true;
+        }
+    }
+    return true;
+}
+
+void Report(const Options& options, const std::wstring& message)
+{
+    fwprintf(stderr, L"QuillboxHost: %ls\n", message.c_str());
+    fflush(stderr);
+    if (!options.bNoDialogs) ::MessageBoxW(nullptr, message.c_str(), L"QuillboxHost", MB_OK | MB_ICONERROR);
+}
+
+std::wstring OwnFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    std::wstring folder(path, length);
+    size_t slash = folder.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+}
+
+HMODULE LoadBesideItsDependencies(const std::wstring& path)
+{
+    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr,
+                                      LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+        module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return module;
+}
+
+struct WindowQuery {
+    bool bVisibleOnly;
+    bool bClose;
+    int nCount;
+};
+
+BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param)
+{
+    auto* query = reinterpret_cast<WindowQuery*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process != ::GetCurrentProcessId()) return TRUE;
+    if (query->bVisibleOnly && !::IsWindowVisible(hwnd)) return TRUE;
+    ++query->nCount;
+    if (query->bClose) ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+int CountOwnWindows(bool visibleOnly, bool close = false)
+{
+    WindowQuery query{visibleOnly, close, 0};
+    ::EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&query));
+    return query.nCount;
+}
+
+void PumpPending()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// Runs until no window of this process is visible. WM_QUIT also ends it.
+void RunWhileWindowVisible(const Options& options)
+{
+    UINT_PTR closeTimer = options.dwCloseAfter ? ::SetTimer(nullptr, 0, options.dwCloseAfter, nullptr) : 0;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == closeTimer && closeTimer) {
+                ::KillTimer(nullptr, closeTimer);
+                closeTimer = 0;
+                CountOwnWindows(true, true);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (CountOwnWindows(true) == 0) return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+}
+
+// The plug-in's windows close asynchronously; their messages must run before the library
+// that holds their window procedures is unloaded.
+void DrainClosingWindows()
+{
+    DWORD start = ::GetTickCount();
+    do {
+        PumpPending();
+        if (CountOwnWindows(false) == 0) return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    } while (::GetTickCount() - start < 2000);
+}
+
+int Run(int argc, wchar_t** argv)
+{
+    Options options;
+    std::wstring error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        Report(options, error);
+        return kBadArguments;
+    }
+    // FIXME: --screenshot is accepted but no picture is taken yet.
+
+    std::wstring path = OwnFolder() + L"\\Quillbox.dll";
+    Handles::unique_hmodule plugin(LoadBesideItsDependencies(path));
+    if (!plugin) {
+        Report(options, L"cannot load " + path + L" (error " + std::to_wstring(::GetLastError()) + L")");
+        return kNoPlugin;
+    }
+    auto getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")));
+    if (!getReader) {
+        Report(options, L"Quillbox.dll has no GetReader export");
+        return kNoExport;
+    }
+    IReader* reader = getReader();
+    if (!reader) {
+        Report(options, L"GetReader returned no reader");
+        return kNoReader;
+    }
+
+    int code = kOk;
+    if (reader->ShowActivity(L"QuillboxHost", 0, options.strActivityId.c_str())) {
+        RunWhileWindowVisible(options);
+    } else {
+        Report(options, L"activity " + options.strActivityId + L" could not be shown");
+        code = kNotShown;
+    }
+    reader->Release();
+    DrainClosingWindows();
+    return code;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    try {
+        return Run(__argc, __wargv);
+    } catch (...) {
+        fwprintf(stderr, L"QuillboxHost: unexpected failure\n");
+        return 1;
+    }
+}
