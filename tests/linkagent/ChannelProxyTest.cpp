@@ -195,3 +195,46 @@ TEST_F(ChannelProxyTest, UiThreadAndWorkerUseTheProxyAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The shipped sample store is hand-written: every activity must load as the demo expects.
+TEST_F(StoreFixture, SampleStoreLoadsEveryActivity)
+{
+    const std::wstring sample = Join(ExeFolder(), L"LinkAgentStore");
+    SetEnvironmentVariableW(L"LINKAGENT_STORE", sample.c_str());
+    const struct {
+        int number, downloads, uploads, forms, requirements, feedback;
+        bool valid;
+    } cases[] = {
+        {1001, 2, 2, 1, 3, 1, true}, {1002, 1, 0, 0, 0, 0, true}, {1003, 0, 0, 1, 1, 0, false},
+        {1004, 1, 1, 1, 2, 0, true}, {1005, 0, 0, 0, 0, 0, true}, {1006, 0, 0, 0, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        CActivityInfo info;
+        ASSERT_TRUE(m_pProxy->GetActivityInfo(c.number, &info));
+        EXPECT_FALSE(info.m_strTitle.IsEmpty());
+        EXPECT_EQ(info.m_lstDownload.GetSize(), c.downloads);
+        EXPECT_EQ(info.m_lstUpload.GetSize(), c.uploads);
+        EXPECT_EQ(info.m_lstForm.GetSize(), c.forms);
+        EXPECT_EQ(info.m_lstRequirement.GetSize(), c.requirements);
+        EXPECT_EQ(info.m_lstFeedBack.GetSize(), c.feedback);
+        EXPECT_EQ(info.m_bValid, c.valid);
+        for (int i = 0; i < info.m_lstForm.GetSize(); ++i) {
+            const std::wstring folder(info.m_lstForm[i]->m_strFormFolder);
+            EXPECT_TRUE(Exists(Join(folder, L"form.cll")) && Exists(Join(folder, L"form-definition.xml")))
+                << Utf8(folder.c_str());
+        }
+    }
+    BaseLib::CList<CUploadHistoryInfo> history;
+    BaseLib::CList<CDownLoadFileInfo> downloads;
+    ASSERT_TRUE(m_pProxy->QueryHistory(504, L"示例科技有限公司", 3104, nullptr, &history, &downloads));
+    ASSERT_EQ(history.GetSize(), 2);
+    for (int i = 0; i < history.GetSize(); ++i) {
+        EXPECT_TRUE(Exists(Join(Join(sample, L"files"), history[i]->m_strServerRef.GetData())));
+    }
+    EXPECT_EQ(downloads.GetSize(), 1);
+}
+
+} // namespace
