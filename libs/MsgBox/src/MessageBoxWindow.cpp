@@ -106,6 +106,15 @@ std::wstring WithCrLf(const std::wstring& text)
     return out;
 }
 
+bool DrawsChinese(HFONT font)
+{
+    Handles::unique_window_dc screen(nullptr);
+    Handles::select_object selected(screen.Get(), font);
+    WORD glyphs[2] = {};
+    return GetGlyphIndicesW(screen.Get(), L"中文", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == 2
+        && glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF;
+}
+
 BOOL CALLBACK CollectEnabled(HWND window, LPARAM context)
 {
     auto* windows = reinterpret_cast<std::vector<HWND>*>(context);
@@ -182,33 +191,37 @@ bool MessageBoxWindow::Create()
 
 void MessageBoxWindow::CreateFonts(int dpi)
 {
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(kTextPoints, dpi, 72);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = CLEARTYPE_QUALITY;
-    wcscpy(font.lfFaceName, L"Microsoft YaHei");
-    m_hFont.Reset(CreateFontIndirectW(&font));
+    LOGFONTW base{};
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) base = metrics.lfMessageFont;
+    base.lfHeight = -MulDiv(kTextPoints, dpi, 72);
+    base.lfWidth = 0;
+    base.lfWeight = FW_NORMAL;
+    base.lfQuality = CLEARTYPE_QUALITY;
 
-    // Without that face, the system's message font (scaled to this DPI) carries the text.
-    wchar_t face[LF_FACESIZE] = {};
-    {
-        Handles::unique_window_dc screen(nullptr);
-        Handles::select_object selected(screen.Get(), m_hFont.Get());
-        GetTextFaceW(screen.Get(), LF_FACESIZE, face);
-    }
-    if (!m_hFont || _wcsicmp(face, L"Microsoft YaHei") != 0) {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-            font = metrics.lfMessageFont;
-            font.lfHeight = -MulDiv(kTextPoints, dpi, 72);
-            m_hFont.Reset(CreateFontIndirectW(&font));
+    // The preferred face, then the system's message font, then whatever face the system maps
+    // to the simplified Chinese character set: the first that can draw Chinese text.
+    LOGFONTW yaHei = base;
+    yaHei.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(yaHei.lfFaceName, L"Microsoft YaHei");
+    LOGFONTW chinese = base;
+    chinese.lfCharSet = GB2312_CHARSET;
+    chinese.lfFaceName[0] = L'\0';
+    const LOGFONTW candidates[] = {yaHei, base, chinese};
+    LOGFONTW chosen = base;
+    for (const LOGFONTW& candidate : candidates) {
+        Handles::unique_hfont font(CreateFontIndirectW(&candidate));
+        if (font && DrawsChinese(font.Get())) {
+            chosen = candidate;
+            m_hFont = std::move(font);
+            break;
         }
     }
-    font.lfHeight = -MulDiv(kCaptionPoints, dpi, 72);
-    font.lfWeight = FW_BOLD;
-    m_hCaptionFont.Reset(CreateFontIndirectW(&font));
+    if (!m_hFont) m_hFont.Reset(CreateFontIndirectW(&chosen));
+    chosen.lfHeight = -MulDiv(kCaptionPoints, dpi, 72);
+    chosen.lfWeight = FW_BOLD;
+    m_hCaptionFont.Reset(CreateFontIndirectW(&chosen));
 }
 
 void MessageBoxWindow::Measure(int dpi, const RECT& workArea)
