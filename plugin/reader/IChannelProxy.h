@@ -4,6 +4,9 @@
 // function table by position, so never insert, remove or reorder a slot. Slots the
 // plug-in does not call are kept so that the others stay where the service has them.
 // The proxy is owned by the service and never released.
+// windows.h maps ReportEvent to ReportEventW; including it here first gives slot 21 one
+// name in every file, whatever else that file includes.
+#include <windows.h>
 #include "BaseLib/CList.h"
 #include "BaseLib/CTString.h"
 
