@@ -1,0 +1,13 @@
+#pragma once
+#include "CContainerUI.h"
+
+namespace DuiLib {
+
+class UILIB_API CHorizontalLayoutUI : public CContainerUI {
+public:
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+};
+
+} // namespace DuiLib

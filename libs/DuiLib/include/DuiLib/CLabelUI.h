@@ -1,0 +1,43 @@
+#pragma once
+#include "CControlUI.h"
+
+namespace DuiLib {
+
+class UILIB_API CLabelUI : public CControlUI {
+public:
+    CLabelUI();
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+
+    void SetTextStyle(UINT uStyle);
+    UINT GetTextStyle() const;
+    void SetTextColor(DWORD dwTextColor);
+    DWORD GetTextColor() const;
+    void SetDisabledTextColor(DWORD dwTextColor);
+    DWORD GetDisabledTextColor() const;
+    // A font index of the window's skin; -1 is the default font.
+    void SetFont(int index);
+    int GetFont() const;
+    RECT GetTextPadding() const;
+    void SetTextPadding(RECT rc);
+    bool IsShowHtml() const;
+    void SetShowHtml(bool bShowHtml = true);
+
+    SIZE EstimateSize(SIZE szAvailable) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintText(HDC hDC) override;
+
+protected:
+    // Draws m_sText (or markup) with the given colour into the padded item rectangle.
+    void DrawLabelText(HDC hDC, DWORD dwColor);
+
+    DWORD m_dwTextColor = 0;
+    DWORD m_dwDisabledTextColor = 0;
+    int m_iFont = -1;
+    UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
+    RECT m_rcTextPadding = {};
+    bool m_bShowHtml = false;
+};
+
+} // namespace DuiLib

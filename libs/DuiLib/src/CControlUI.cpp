@@ -1,0 +1,353 @@
+#include <DuiLib/CControlUI.h>
+#include <DuiLib/CPaintManagerUI.h>
+#include "CRenderEngine.h"
+#include "UIInternal.h"
+#include "UIParse.h"
+#include <algorithm>
+
+namespace DuiLib {
+
+CControlUI::CControlUI() = default;
+CControlUI::~CControlUI() = default;
+
+CDuiString CControlUI::GetName() const { return m_sName; }
+void CControlUI::SetName(LPCTSTR pstrName) { m_sName = pstrName; }
+LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
+
+LPVOID CControlUI::GetInterface(LPCTSTR pstrName)
+{
+    return pstrName && wcscmp(pstrName, L"Control") == 0 ? this : nullptr;
+}
+
+UINT CControlUI::GetControlFlags() const { return 0; }
+
+bool CControlUI::Activate()
+{
+    return IsVisible() && IsEnabled();
+}
+
+CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
+
+void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit)
+{
+    m_pManager = pManager;
+    m_pParent = pParent;
+    if (bInit && m_pManager) Init();
+}
+
+CControlUI* CControlUI::GetParent() const { return m_pParent; }
+
+CDuiString CControlUI::GetText() const { return m_sText; }
+
+void CControlUI::SetText(LPCTSTR pstrText)
+{
+    if (m_sText == pstrText) return;
+    m_sText = pstrText;
+    Invalidate();
+}
+
+DWORD CControlUI::GetBkColor() const { return m_dwBackColor; }
+void CControlUI::SetBkColor(DWORD dw) { m_dwBackColor = dw; Invalidate(); }
+DWORD CControlUI::GetBkColor2() const { return m_dwBackColor2; }
+void CControlUI::SetBkColor2(DWORD dw) { m_dwBackColor2 = dw; Invalidate(); }
+LPCTSTR CControlUI::GetBkImage() const { return m_sBkImage; }
+void CControlUI::SetBkImage(LPCTSTR pStrImage) { m_sBkImage = pStrImage; Invalidate(); }
+DWORD CControlUI::GetBorderColor() const { return m_dwBorderColor; }
+void CControlUI::SetBorderColor(DWORD dw) { m_dwBorderColor = dw; Invalidate(); }
+DWORD CControlUI::GetFocusBorderColor() const { return m_dwFocusBorderColor; }
+void CControlUI::SetFocusBorderColor(DWORD dw) { m_dwFocusBorderColor = dw; Invalidate(); }
+int CControlUI::GetBorderSize() const { return m_nBorderSize; }
+
+void CControlUI::SetBorderSize(int nSize)
+{
+    m_nBorderSize = std::clamp(nSize, 0, 1000);
+    m_rcBorderSize = RECT{};
+    Invalidate();
+}
+
+void CControlUI::SetBorderSize(RECT rc)
+{
+    auto c = [](LONG v) { return std::clamp<LONG>(v, 0, 1000); };
+    m_rcBorderSize = RECT{c(rc.left), c(rc.top), c(rc.right), c(rc.bottom)};
+    m_nBorderSize = 0;
+    Invalidate();
+}
+
+RECT CControlUI::GetBorderRect() const
+{
+    if (m_nBorderSize > 0) return RECT{m_nBorderSize, m_nBorderSize, m_nBorderSize, m_nBorderSize};
+    return m_rcBorderSize;
+}
+
+SIZE CControlUI::GetBorderRound() const { return m_cxyBorderRound; }
+void CControlUI::SetBorderRound(SIZE cxy) { m_cxyBorderRound = cxy; Invalidate(); }
+
+const RECT& CControlUI::GetPos() const { return m_rcItem; }
+
+void CControlUI::SetPos(RECT rc, bool bNeedInvalidate)
+{
+    if (rc.right < rc.left) rc.right = rc.left;
+    if (rc.bottom < rc.top) rc.bottom = rc.top;
+    if (bNeedInvalidate) Invalidate();
+    m_rcItem = rc;
+    m_bUpdateNeeded = false;
+    if (bNeedInvalidate) Invalidate();
+}
+
+int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
+int CControlUI::GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
+int CControlUI::GetX() const { return m_rcItem.left; }
+int CControlUI::GetY() const { return m_rcItem.top; }
+RECT CControlUI::GetPadding() const { return m_rcPadding; }
+void CControlUI::SetPadding(RECT rc) { m_rcPadding = rc; NeedParentUpdate(); }
+SIZE CControlUI::GetFixedXY() const { return m_cXY; }
+void CControlUI::SetFixedXY(SIZE sz) { m_cXY = sz; NeedParentUpdate(); }
+int CControlUI::GetFixedWidth() const { return m_cxyFixed.cx; }
+
+void CControlUI::SetFixedWidth(int cx)
+{
+    if (cx < 0) return;
+    m_cxyFixed.cx = std::min(cx, int(kMaxSkinLength));
+    NeedParentUpdate();
+}
+
+int CControlUI::GetFixedHeight() const { return m_cxyFixed.cy; }
+
+void CControlUI::SetFixedHeight(int cy)
+{
+    if (cy < 0) return;
+    m_cxyFixed.cy = std::min(cy, int(kMaxSkinLength));
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFixedHeight(int cy, bool bAlsoMinHeight)
+{
+    SetFixedHeight(cy);
+    if (bAlsoMinHeight && cy >= 0) SetMinHeight(cy);
+}
+
+int CControlUI::GetMinWidth() const { return m_cxyMin.cx; }
+void CControlUI::SetMinWidth(int cx) { if (cx >= 0) { m_cxyMin.cx = std::min(cx, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMaxWidth() const { return m_cxyMax.cx; }
+void CControlUI::SetMaxWidth(int cx) { if (cx >= 0) { m_cxyMax.cx = std::min(cx, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMinHeight() const { return m_cxyMin.cy; }
+void CControlUI::SetMinHeight(int cy) { if (cy >= 0) { m_cxyMin.cy = std::min(cy, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMaxHeight() const { return m_cxyMax.cy; }
+void CControlUI::SetMaxHeight(int cy) { if (cy >= 0) { m_cxyMax.cy = std::min(cy, int(kMaxSkinLength)); NeedParentUpdate(); } }
+bool CControlUI::IsFloat() const { return m_bFloat; }
+void CControlUI::SetFloat(bool bFloat) { m_bFloat = bFloat; NeedParentUpdate(); }
+
+SIZE CControlUI::EstimateSize(SIZE)
+{
+    return SIZE{Scale(m_cxyFixed.cx), Scale(m_cxyFixed.cy)};
+}
+
+CDuiString CControlUI::GetToolTip() const { return m_sToolTip; }
+void CControlUI::SetToolTip(LPCTSTR pstrText) { m_sToolTip = pstrText; }
+const CDuiString& CControlUI::GetUserData() const { return m_sUserData; }
+void CControlUI::SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }
+UINT_PTR CControlUI::GetTag() const { return m_pTag; }
+void CControlUI::SetTag(UINT_PTR pTag) { m_pTag = pTag; }
+
+bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
+
+void CControlUI::SetVisible(bool bVisible)
+{
+    if (m_bVisible == bVisible) return;
+    bool wasVisible = IsVisible();
+    m_bVisible = bVisible;
+    if (m_bFocused && !bVisible && m_pManager) m_pManager->SetFocus(nullptr);
+    if (wasVisible != IsVisible()) NeedParentUpdate();
+}
+
+void CControlUI::SetInternVisible(bool bVisible)
+{
+    m_bInternVisible = bVisible;
+    if (!bVisible && m_bFocused && m_pManager) m_pManager->SetFocus(nullptr);
+}
+
+bool CControlUI::IsEnabled() const { return m_bEnabled; }
+
+void CControlUI::SetEnabled(bool bEnable)
+{
+    if (m_bEnabled == bEnable) return;
+    m_bEnabled = bEnable;
+    Invalidate();
+}
+
+bool CControlUI::IsMouseEnabled() const { return m_bMouseEnabled; }
+void CControlUI::SetMouseEnabled(bool bEnable) { m_bMouseEnabled = bEnable; }
+bool CControlUI::IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
+void CControlUI::SetKeyboardEnabled(bool bEnable) { m_bKeyboardEnabled = bEnable; }
+bool CControlUI::IsFocused() const { return m_bFocused; }
+
+void CControlUI::SetFocus()
+{
+    if (m_pManager) m_pManager->SetFocus(this);
+}
+
+CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags)
+{
+    if ((uFlags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
+    if ((uFlags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
+    if ((uFlags & UIFIND_HITTEST) && (!m_bMouseEnabled || !::PtInRect(&m_rcItem, *static_cast<const POINT*>(pData))))
+        return nullptr;
+    return Proc(this, pData);
+}
+
+void CControlUI::Invalidate()
+{
+    if (!IsVisible() || !m_pManager) return;
+    RECT rc = m_rcItem;
+    if (rc.right > rc.left && rc.bottom > rc.top) m_pManager->Invalidate(rc);
+}
+
+bool CControlUI::IsUpdateNeeded() const { return m_bUpdateNeeded; }
+
+void CControlUI::NeedUpdate()
+{
+    m_bUpdateNeeded = true;
+    if (m_pManager) m_pManager->NeedUpdate();
+}
+
+void CControlUI::NeedParentUpdate()
+{
+    if (m_pParent) m_pParent->NeedUpdate();
+    else NeedUpdate();
+}
+
+void CControlUI::Init()
+{
+    if (m_bInited) return;
+    m_bInited = true;
+    DoInit();
+    OnInit(this);
+}
+
+void CControlUI::DoInit() {}
+
+void CControlUI::Event(TEventUI& event)
+{
+    if (OnEvent(&event)) DoEvent(event);
+}
+
+void CControlUI::DoEvent(TEventUI& event)
+{
+    switch (event.Type) {
+    case UIEVENT_SETCURSOR:
+        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        return;
+    case UIEVENT_SETFOCUS:
+        m_bFocused = true;
+        Invalidate();
+        return;
+    case UIEVENT_KILLFOCUS:
+        m_bFocused = false;
+        Invalidate();
+        return;
+    case UIEVENT_TIMER:
+        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
+        return;
+    default:
+        // Whatever the control does not use goes up: the wheel scrolls the enclosing container.
+        if (m_pParent) m_pParent->DoEvent(event);
+        return;
+    }
+}
+
+void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
+{
+    typedef CControlUI C;
+    static const TAttributeSetter<C> table[] = {
+        {L"name", [](C& c, LPCTSTR v) { c.SetName(v); }},
+        {L"text", [](C& c, LPCTSTR v) { c.SetText(v); }},
+        {L"tooltip", [](C& c, LPCTSTR v) { c.SetToolTip(v); }},
+        {L"userdata", [](C& c, LPCTSTR v) { c.SetUserData(v); }},
+        {L"tag", [](C& c, LPCTSTR v) { c.SetTag(static_cast<UINT_PTR>(ParseLength(v))); }},
+        {L"pos", [](C& c, LPCTSTR v) {
+             RECT rc = ParseRect(v);
+             c.SetFixedXY(SIZE{rc.left, rc.top});
+             c.SetFixedWidth(std::max<LONG>(rc.right - rc.left, 0));
+             c.SetFixedHeight(std::max<LONG>(rc.bottom - rc.top, 0));
+         }},
+        {L"float", [](C& c, LPCTSTR v) { c.SetFloat(ParseBool(v)); }},
+        {L"padding", [](C& c, LPCTSTR v) { c.SetPadding(ParseRect(v)); }},
+        {L"width", [](C& c, LPCTSTR v) { c.SetFixedWidth(ParseInt(v, -1)); }},
+        {L"height", [](C& c, LPCTSTR v) { c.SetFixedHeight(ParseInt(v, -1)); }},
+        {L"minwidth", [](C& c, LPCTSTR v) { c.SetMinWidth(ParseInt(v, -1)); }},
+        {L"minheight", [](C& c, LPCTSTR v) { c.SetMinHeight(ParseInt(v, -1)); }},
+        {L"maxwidth", [](C& c, LPCTSTR v) { c.SetMaxWidth(ParseInt(v, -1)); }},
+        {L"maxheight", [](C& c, LPCTSTR v) { c.SetMaxHeight(ParseInt(v, -1)); }},
+        {L"bkcolor", [](C& c, LPCTSTR v) { c.SetBkColor(ParseColor(v)); }},
+        {L"bkcolor1", [](C& c, LPCTSTR v) { c.SetBkColor(ParseColor(v)); }},
+        {L"bkcolor2", [](C& c, LPCTSTR v) { c.SetBkColor2(ParseColor(v)); }},
+        {L"bkimage", [](C& c, LPCTSTR v) { c.SetBkImage(v); }},
+        {L"bordercolor", [](C& c, LPCTSTR v) { c.SetBorderColor(ParseColor(v)); }},
+        {L"focusbordercolor", [](C& c, LPCTSTR v) { c.SetFocusBorderColor(ParseColor(v)); }},
+        {L"bordersize", [](C& c, LPCTSTR v) {
+             if (wcschr(v, L',')) c.SetBorderSize(ParseRect(v));
+             else c.SetBorderSize(ParseLength(v));
+         }},
+        {L"borderround", [](C& c, LPCTSTR v) { c.SetBorderRound(ParseSize(v)); }},
+        {L"visible", [](C& c, LPCTSTR v) { c.SetVisible(ParseBool(v)); }},
+        {L"enabled", [](C& c, LPCTSTR v) { c.SetEnabled(ParseBool(v)); }},
+        {L"mouse", [](C& c, LPCTSTR v) { c.SetMouseEnabled(ParseBool(v)); }},
+        {L"keyboard", [](C& c, LPCTSTR v) { c.SetKeyboardEnabled(ParseBool(v)); }},
+    };
+    if (pstrName) ApplyFromTable(table, *this, pstrName, pstrValue);
+}
+
+void CControlUI::ApplyAttributeList(LPCTSTR pstrList)
+{
+    for (auto& [name, value] : ParseAttributeList(pstrList)) SetAttribute(name, value);
+}
+
+void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
+{
+    if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
+    PaintBkColor(hDC);
+    PaintBkImage(hDC);
+    PaintStatusImage(hDC);
+    PaintText(hDC);
+    PaintBorder(hDC);
+}
+
+void CControlUI::PaintBkColor(HDC hDC)
+{
+    if (!m_dwBackColor) return;
+    if (m_dwBackColor2) CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    else CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor);
+}
+
+void CControlUI::PaintBkImage(HDC hDC)
+{
+    if (!m_sBkImage.IsEmpty()) DrawImage(hDC, m_sBkImage);
+}
+
+void CControlUI::PaintStatusImage(HDC) {}
+void CControlUI::PaintText(HDC) {}
+
+void CControlUI::PaintBorder(HDC hDC)
+{
+    DWORD color = (m_bFocused && m_dwFocusBorderColor) ? m_dwFocusBorderColor : m_dwBorderColor;
+    if (!color) return;
+    RECT widths = GetBorderRect();
+    widths = RECT{Scale(widths.left), Scale(widths.top), Scale(widths.right), Scale(widths.bottom)};
+    if (m_nBorderSize > 0 && m_cxyBorderRound.cx > 0 && m_cxyBorderRound.cy > 0) {
+        CRenderEngine::DrawRoundBorder(hDC, m_rcItem, Scale(m_nBorderSize), m_cxyBorderRound, color);
+        return;
+    }
+    CRenderEngine::DrawBorder(hDC, m_rcItem, widths, color);
+}
+
+bool CControlUI::DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify)
+{
+    return CRenderEngine::DrawImage(hDC, m_pManager, m_rcItem, m_rcPaint, pStrImage, pStrModify);
+}
+
+int CControlUI::Scale(int nValue) const
+{
+    return m_pManager ? m_pManager->ScaleValue(nValue) : nValue;
+}
+
+} // namespace DuiLib

@@ -1,0 +1,194 @@
+#include <DuiLib/CEditUI.h>
+#include <DuiLib/CPaintManagerUI.h>
+#include "UIInternal.h"
+#include "UIParse.h"
+#include <vector>
+
+namespace DuiLib {
+
+CEditUI::CEditUI()
+{
+    m_bMouseEnabled = true;
+}
+
+CEditUI::~CEditUI()
+{
+    // The parent window may already have destroyed its children.
+    if (m_hwndEdit && !::IsWindow(m_hwndEdit.Get())) (void)m_hwndEdit.Release();
+    if (m_hwndEdit) ::RemovePropW(m_hwndEdit.Get(), kNativeControlProp);
+}
+
+LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
+
+LPVOID CEditUI::GetInterface(LPCTSTR pstrName)
+{
+    if (pstrName && wcscmp(pstrName, L"Edit") == 0) return this;
+    return CLabelUI::GetInterface(pstrName);
+}
+
+UINT CEditUI::GetControlFlags() const
+{
+    return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0;
+}
+
+CDuiString CEditUI::GetText() const
+{
+    if (!m_hwndEdit) return m_sText;
+    int n = ::GetWindowTextLengthW(m_hwndEdit.Get());
+    std::vector<wchar_t> buffer(static_cast<size_t>(n) + 1, L'\0');
+    ::GetWindowTextW(m_hwndEdit.Get(), buffer.data(), n + 1);
+    return CDuiString(buffer.data());
+}
+
+void CEditUI::SetText(LPCTSTR pstrText)
+{
+    m_sText = pstrText;
+    if (m_hwndEdit) {
+        m_bSettingText = true;
+        ::SetWindowTextW(m_hwndEdit.Get(), m_sText);
+        m_bSettingText = false;
+    }
+    Invalidate();
+}
+
+void CEditUI::SetMaxChar(UINT uMax)
+{
+    m_uMaxChar = uMax;
+    if (m_hwndEdit) ::SendMessageW(m_hwndEdit.Get(), EM_LIMITTEXT, m_uMaxChar, 0);
+}
+
+UINT CEditUI::GetMaxChar() const { return m_uMaxChar; }
+
+void CEditUI::SetReadOnly(bool bReadOnly)
+{
+    m_bReadOnly = bReadOnly;
+    if (m_hwndEdit) ::SendMessageW(m_hwndEdit.Get(), EM_SETREADONLY, bReadOnly, 0);
+}
+
+bool CEditUI::IsReadOnly() const { return m_bReadOnly; }
+
+void CEditUI::SetPasswordMode(bool bPasswordMode)
+{
+    m_bPasswordMode = bPasswordMode;
+    if (m_hwndEdit) {
+        ::SendMessageW(m_hwndEdit.Get(), EM_SETPASSWORDCHAR, bPasswordMode ? L'*' : 0, 0);
+        ::InvalidateRect(m_hwndEdit.Get(), nullptr, TRUE);
+    }
+}
+
+bool CEditUI::IsPasswordMode() const { return m_bPasswordMode; }
+HWND CEditUI::GetNativeWindow() const { return m_hwndEdit.Get(); }
+
+DWORD CEditUI::GetNativeStyle() const
+{
+    return WS_CHILD | ES_AUTOHSCROLL | ES_LEFT;
+}
+
+void CEditUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit)
+{
+    CLabelUI::SetManager(pManager, pParent, bInit);
+    if (pManager && pManager->GetPaintWindow() && !m_hwndEdit) CreateNativeWindow();
+}
+
+void CEditUI::CreateNativeWindow()
+{
+    HWND hParent = m_pManager->GetPaintWindow();
+    DWORD style = GetNativeStyle() | (m_bReadOnly ? ES_READONLY : 0) | (m_bPasswordMode ? ES_PASSWORD : 0);
+    m_hwndEdit.Reset(::CreateWindowExW(0, L"EDIT", m_sText, style, 0, 0, 0, 0, hParent, nullptr,
+                                       CPaintManagerUI::GetInstance(), nullptr));
+    if (!m_hwndEdit) return;
+    ::SetPropW(m_hwndEdit.Get(), kNativeControlProp, static_cast<CControlUI*>(this));
+    ::SendMessageW(m_hwndEdit.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(m_pManager->GetFont(m_iFont)), FALSE);
+    ::SendMessageW(m_hwndEdit.Get(), EM_LIMITTEXT, m_uMaxChar, 0);
+    UpdateNativeWindow();
+}
+
+void CEditUI::UpdateNativeWindow()
+{
+    if (!m_hwndEdit) return;
+    RECT rc = m_rcItem;
+    rc.left += Scale(m_rcTextPadding.left);
+    rc.top += Scale(m_rcTextPadding.top);
+    rc.right -= Scale(m_rcTextPadding.right);
+    rc.bottom -= Scale(m_rcTextPadding.bottom);
+    bool show = IsVisible() && rc.right > rc.left && rc.bottom > rc.top;
+    ::SetWindowPos(m_hwndEdit.Get(), nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    ::EnableWindow(m_hwndEdit.Get(), IsEnabled());
+}
+
+void CEditUI::SetPos(RECT rc, bool bNeedInvalidate)
+{
+    CLabelUI::SetPos(rc, bNeedInvalidate);
+    UpdateNativeWindow();
+}
+
+void CEditUI::SetVisible(bool bVisible)
+{
+    CLabelUI::SetVisible(bVisible);
+    UpdateNativeWindow();
+}
+
+void CEditUI::SetInternVisible(bool bVisible)
+{
+    CLabelUI::SetInternVisible(bVisible);
+    UpdateNativeWindow();
+}
+
+void CEditUI::SetEnabled(bool bEnable)
+{
+    CLabelUI::SetEnabled(bEnable);
+    UpdateNativeWindow();
+}
+
+void CEditUI::SetFocus()
+{
+    CLabelUI::SetFocus();
+    if (m_hwndEdit && ::GetFocus() != m_hwndEdit.Get()) ::SetFocus(m_hwndEdit.Get());
+}
+
+void CEditUI::DoEvent(TEventUI& event)
+{
+    if (event.Type == UIEVENT_SETCURSOR) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
+        return;
+    }
+    CLabelUI::DoEvent(event);
+}
+
+void CEditUI::OnNativeCommand(UINT uCode)
+{
+    if (!m_pManager) return;
+    switch (uCode) {
+    case EN_SETFOCUS:
+        m_pManager->SetFocus(this);
+        break;
+    case EN_CHANGE:
+        if (!m_bSettingText) {
+            m_sText = GetText();
+            m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
+{
+    typedef CEditUI C;
+    static const TAttributeSetter<C> table[] = {
+        {L"readonly", [](C& c, LPCTSTR v) { c.SetReadOnly(ParseBool(v)); }},
+        {L"password", [](C& c, LPCTSTR v) { c.SetPasswordMode(ParseBool(v)); }},
+        {L"maxchar", [](C& c, LPCTSTR v) { c.SetMaxChar(static_cast<UINT>(ParseLength(v))); }},
+    };
+    if (pstrName && !ApplyFromTable(table, *this, pstrName, pstrValue)) CLabelUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CEditUI::PaintText(HDC hDC)
+{
+    // The native window draws the text.
+    if (!m_hwndEdit) CLabelUI::PaintText(hDC);
+}
+
+} // namespace DuiLib
