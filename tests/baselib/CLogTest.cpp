@@ -74,6 +74,34 @@ DWORD WINAPI WriteLines(LPVOID parameter)
 
 } // namespace
 
+namespace {
+
+DWORD WINAPI StoreParameter(LPVOID parameter)
+{
+    *static_cast<LONG*>(parameter) = 1;
+    return 42;
+}
+
+} // namespace
+
+TEST(ST_CreateThread, RunsTheEntryWithItsParameterAndFlags)
+{
+    LONG ran = 0;
+    DWORD id = 0;
+    Handles::unique_handle thread(ST_CreateThread(nullptr, 0, StoreParameter, &ran, CREATE_SUSPENDED, &id));
+    ASSERT_TRUE(thread);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(WaitForSingleObject(thread.Get(), 100), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(ran, 0);
+    ResumeThread(thread.Get());
+    ASSERT_EQ(WaitForSingleObject(thread.Get(), 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(thread.Get(), &code);
+    EXPECT_EQ(code, 42u);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(ST_CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
+}
+
 TEST(CLogInstance, IsOneObjectWithDefaultFileUnderLocalAppData)
 {
     EXPECT_EQ(CLog::Instance(), CLog::Instance());

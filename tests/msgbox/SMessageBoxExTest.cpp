@@ -202,17 +202,23 @@ TEST(SMessageBoxEx, DisablesItsOwnerOrTheThreadsWindowsWhileOpen)
         Handles::unique_hwnd window = CreateTopLevel();
         ASSERT_TRUE(window);
         HWND owner = window.Get();
+        SetActiveWindow(owner);
+        ASSERT_EQ(GetActiveWindow(), owner);
         bool disabled = false;
+        bool boxActive = false;
         HWND boxOwner = nullptr;
         BoxAnswerer answerer({[&](HWND box) {
             disabled = !IsWindowEnabled(owner);
             boxOwner = GetWindow(box, GW_OWNER);
+            boxActive = GetActiveWindow() == box;
             PostMessageW(GetDlgItem(box, SMB_OK), BM_CLICK, 0, 0);
         }});
         EXPECT_EQ(SMessageBoxEx(L"已下载", SMB_NOTICE, withOwner ? owner : nullptr, 1), SMB_OK);
         EXPECT_TRUE(disabled);
         EXPECT_EQ(boxOwner, withOwner ? owner : nullptr);
         EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_TRUE(boxActive);
+        EXPECT_EQ(GetActiveWindow(), owner);
     }
 }
 
