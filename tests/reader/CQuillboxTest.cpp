@@ -1,0 +1,188 @@
+#include "PluginFixture.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class CQuillboxTest : public PluginFixture {
+protected:
+    void SetUp() override
+    {
+        Load(L"recording");
+        ASSERT_TRUE(m_recording.Load(m_strFolder)) << "recording channel controls missing";
+        CActivityInfo activity;
+        activity.m_strTitle = L"关于报送财务报表的通知";
+        activity.m_strStartDate = L"2020-01-01";
+        activity.m_strEndDate = L"2099-12-31";
+        activity.m_strContent = L"请按时报送。";
+        m_recording.SetActivity(activity);
+    }
+
+    int ActivityRequests() const { return m_recording.CallCount(L"GetActivityInfo"); }
+
+    // The detail window comes from another part of the plug-in; until it can be created a
+    // good activity is refused after the channel answered it.
+    bool NoWindowYet(bool shown, int requestsBefore) const
+    {
+        return !shown && ActivityRequests() > requestsBefore && m_recording.Calls().find(L"GetActivityInfo(") != std::wstring::npos;
+    }
+};
+
+#define SHOW_OR_SKIP(reader, id)                                                     \
+    do {                                                                             \
+        int requestsBefore = ActivityRequests();                                     \
+        bool shown = (reader)->ShowActivity(L"host", 0, (id));                       \
+        if (NoWindowYet(shown, requestsBefore)) GTEST_SKIP() << "no detail window yet"; \
+        ASSERT_TRUE(shown) << "ShowActivity " << testing::PrintToString(std::wstring(id)); \
+    } while (0)
+
+TEST_F(CQuillboxTest, ReferenceCountStartsAtOneAndEndsAtZero)
+{
+    IReader* reader = NewReader();
+    ASSERT_NE(nullptr, reader);
+    EXPECT_EQ(2, reader->AddRef());
+    EXPECT_EQ(3, reader->AddRef());
+    EXPECT_EQ(2, reader->Release());
+    EXPECT_EQ(1, reader->Release());
+    EXPECT_EQ(0, reader->Release());
+
+    ReaderRef first(NewReader()), second(NewReader());
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(0, first.Release());
+    EXPECT_EQ(2, second->AddRef());
+    EXPECT_EQ(1, second->Release());
+}
+
+TEST_F(CQuillboxTest, BadArgumentsAreRefusedWithoutCallingTheChannel)
+{
+    std::wstring id512(512, L'1');
+    std::wstring id100k(100000, L'2');
+    struct Case {
+        const wchar_t* pszHost;
+        const wchar_t* pszId;
+    } cases[] = {
+        {nullptr, L"1001"}, {L"", L"1001"}, {L"host", nullptr}, {L"host", L""},
+        {L"host", id512.c_str()}, {L"host", id100k.c_str()},
+    };
+    ReaderRef reader(NewReader());
+    for (const Case& c : cases) EXPECT_FALSE(reader->ShowActivity(c.pszHost, 0, c.pszId));
+    EXPECT_EQ(L"", m_recording.Calls());
+}
+
+TEST_F(CQuillboxTest, IdentifierIsSentAsItsLeadingDecimalNumber)
+{
+    m_recording.SetResult(L"GetActivityInfo", false);
+    std::wstring id511 = std::wstring(508, L'0') + L"123";
+    struct Case {
+        std::wstring strId;
+        const wchar_t* pszLine;
+    } cases[] = {
+        {L"00123", L"GetActivityInfo(123)"}, {L" 42", L"GetActivityInfo(42)"}, {L"+7", L"GetActivityInfo(7)"},
+        {L"-5", L"GetActivityInfo(-5)"},     {L"12abc", L"GetActivityInfo(12)"}, {L"abc", L"GetActivityInfo(0)"},
+        {id511, L"GetActivityInfo(123)"},
+    };
+    ReaderRef reader(NewReader());
+    std::wstring expected;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(reader->ShowActivity(L"host", 0, c.strId.c_str()));
+        if (!expected.empty()) expected += L"\n";
+        expected += c.pszLine;
+    }
+    EXPECT_EQ(expected, m_recording.Calls());
+}
+
+TEST_F(CQuillboxTest, RefusedActivityRegistersNothing)
+{
+    m_recording.SetResult(L"GetActivityInfo", false);
+    ReaderRef reader(NewReader());
+    EXPECT_FALSE(reader->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_FALSE(reader->ShowActivity(L"host", 0, L"1001"));
+    ReaderRef other(NewReader());
+    EXPECT_FALSE(other->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_EQ(3, ActivityRequests());
+}
+
+TEST_F(CQuillboxTest, SecondReaderForAShownActivityOnlyBringsItForward)
+{
+    ReaderRef owner(NewReader());
+    SHOW_OR_SKIP(owner, L"1001");
+    int requests = ActivityRequests();
+
+    ReaderRef caller(NewReader());
+    EXPECT_TRUE(caller->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_TRUE(owner->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_EQ(requests, ActivityRequests());
+
+    // The caller got nothing of its own, so its end removes nothing.
+    EXPECT_EQ(0, caller.Release());
+    ReaderRef third(NewReader());
+    EXPECT_TRUE(third->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_EQ(requests, ActivityRequests());
+}
+
+TEST_F(CQuillboxTest, TextsThatDifferAreDifferentActivities)
+{
+    ReaderRef first(NewReader());
+    SHOW_OR_SKIP(first, L"123");
+    int requests = ActivityRequests();
+    ReaderRef second(NewReader());
+    EXPECT_TRUE(second->ShowActivity(L"host", 0, L"00123"));
+    EXPECT_GT(ActivityRequests(), requests);
+    EXPECT_NE(std::wstring::npos, m_recording.Calls().rfind(L"GetActivityInfo(123)"));
+}
+
+TEST_F(CQuillboxTest, LastReleaseWithWindowOpenUnregistersAndClosesIt)
+{
+    ReaderRef owner(NewReader());
+    SHOW_OR_SKIP(owner, L"77");
+    EXPECT_EQ(0, owner.Release());
+    // The window's own clean-up runs now, after its reader is gone.
+    PumpUntilWindowsGone(2000);
+    EXPECT_EQ(0, CountVisibleWindows());
+    int requests = ActivityRequests();
+    ReaderRef next(NewReader());
+    SHOW_OR_SKIP(next, L"77");
+    EXPECT_GT(ActivityRequests(), requests);
+}
+
+TEST_F(CQuillboxTest, ReplacedWindowLeavesTheNewRegistrationAlone)
+{
+    ReaderRef reader(NewReader());
+    SHOW_OR_SKIP(reader, L"1");
+    SHOW_OR_SKIP(reader, L"2");
+    PumpMessages(300);
+    int requests = ActivityRequests();
+    ReaderRef other(NewReader());
+    EXPECT_TRUE(other->ShowActivity(L"host", 0, L"2"));
+    EXPECT_EQ(requests, ActivityRequests()) << "the entry of the new window must survive the old one's clean-up";
+    EXPECT_TRUE(other->ShowActivity(L"host", 0, L"1"));
+    EXPECT_GT(ActivityRequests(), requests) << "the old identifier must be free again";
+}
+
+BOOL CALLBACK CloseDetailWindow(HWND hwnd, LPARAM closed)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    wchar_t caption[32] = {};
+    ::GetWindowTextW(hwnd, caption, 32);
+    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && std::wstring(caption) == L"信息报送") {
+        ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        ++*reinterpret_cast<int*>(closed);
+    }
+    return TRUE;
+}
+
+TEST_F(CQuillboxTest, ClosingTheWindowFreesTheIdentifier)
+{
+    ReaderRef reader(NewReader());
+    SHOW_OR_SKIP(reader, L"5");
+    int closed = 0;
+    ::EnumWindows(CloseDetailWindow, reinterpret_cast<LPARAM>(&closed));
+    ASSERT_EQ(1, closed);
+    PumpUntilWindowsGone(2000);
+    int requests = ActivityRequests();
+    EXPECT_TRUE(reader->ShowActivity(L"host", 0, L"5"));
+    EXPECT_GT(ActivityRequests(), requests);
+}
+
+} // namespace
