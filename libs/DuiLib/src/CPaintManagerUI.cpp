@@ -991,9 +991,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     case WM_LBUTTONUP: {
         d.lastMouse = pt;
-        ReleaseCapture();
         CControlUI* pClick = d.pEventClick;
-        d.pEventClick = nullptr;
+        d.pEventClick = nullptr; // before releasing: WM_CAPTURECHANGED must not see a press
+        ReleaseCapture();
         if (!pClick) return false;
         // Only a release over the control that took the press counts as a button-up.
         if (FindControl(pt) == pClick) {

@@ -1,0 +1,79 @@
+#include "CRenderedImage.h"
+#include <wincodec.h>
+#include <algorithm>
+
+namespace TestDriver {
+
+namespace {
+template <typename T>
+struct ComPtr {
+    T* p = nullptr;
+    ~ComPtr() { if (p) p->Release(); }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+};
+} // namespace
+
+CRenderedImage::CRenderedImage(int cx, int cy, std::vector<DWORD> pixels) : m_cx(cx), m_cy(cy), m_pixels(std::move(pixels)) {}
+
+int CRenderedImage::Width() const { return m_cx; }
+int CRenderedImage::Height() const { return m_cy; }
+bool CRenderedImage::IsEmpty() const { return m_pixels.empty(); }
+
+DWORD CRenderedImage::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_cx || y >= m_cy) return 0;
+    return m_pixels[static_cast<size_t>(y) * m_cx + x] & 0x00FFFFFF;
+}
+
+int CRenderedImage::CountNot(const RECT& rc, DWORD rgb) const
+{
+    int n = 0;
+    for (int y = std::max<LONG>(rc.top, 0); y < std::min<LONG>(rc.bottom, m_cy); ++y)
+        for (int x = std::max<LONG>(rc.left, 0); x < std::min<LONG>(rc.right, m_cx); ++x)
+            if (At(x, y) != (rgb & 0x00FFFFFF)) ++n;
+    return n;
+}
+
+int CRenderedImage::CountDark(const RECT& rc, int threshold) const
+{
+    int n = 0;
+    for (int y = std::max<LONG>(rc.top, 0); y < std::min<LONG>(rc.bottom, m_cy); ++y)
+        for (int x = std::max<LONG>(rc.left, 0); x < std::min<LONG>(rc.right, m_cx); ++x) {
+            DWORD c = At(x, y);
+            int brightness = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+            if (brightness < threshold) ++n;
+        }
+    return n;
+}
+
+bool CRenderedImage::SavePng(const wchar_t* path) const
+{
+    if (IsEmpty() || !path) return false;
+    HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool ok = false;
+    {
+        ComPtr<IWICImagingFactory> factory;
+        ComPtr<IWICStream> stream;
+        ComPtr<IWICBitmapEncoder> encoder;
+        ComPtr<IWICBitmapFrameEncode> frame;
+        std::vector<DWORD> opaque(m_pixels);
+        for (DWORD& p : opaque) p |= 0xFF000000;
+        WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+        ok = SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                          reinterpret_cast<void**>(&factory))) &&
+             SUCCEEDED(factory->CreateStream(&stream)) && SUCCEEDED(stream->InitializeFromFilename(path, GENERIC_WRITE)) &&
+             SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+             SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
+             SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+             SUCCEEDED(frame->SetSize(static_cast<UINT>(m_cx), static_cast<UINT>(m_cy))) &&
+             SUCCEEDED(frame->SetPixelFormat(&format)) &&
+             SUCCEEDED(frame->WritePixels(static_cast<UINT>(m_cy), static_cast<UINT>(m_cx) * 4,
+                                          static_cast<UINT>(opaque.size() * 4), reinterpret_cast<BYTE*>(opaque.data()))) &&
+             SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    }
+    if (SUCCEEDED(init)) ::CoUninitialize();
+    return ok;
+}
+
+} // namespace TestDriver

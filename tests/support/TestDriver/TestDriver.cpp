@@ -1,0 +1,272 @@
+#include "TestDriver.h"
+#include <UniqueHandle.h>
+#include <algorithm>
+#include <deque>
+#include <set>
+
+using namespace DuiLib;
+
+namespace TestDriver {
+
+namespace {
+
+struct TAnswer {
+    WindowPredicate pred;
+    WindowAction action;
+    DWORD deadline;
+    std::set<HWND> existing; // open when the answer was queued
+};
+
+std::deque<TAnswer> g_answers;
+UINT_PTR g_answerTimer = 0;
+bool g_answerTimedOut = false;
+bool g_answerRunning = false;
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == ::GetCurrentProcessId()) reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+void StopTimerIfIdle()
+{
+    if (g_answers.empty() && g_answerTimer) {
+        ::KillTimer(nullptr, g_answerTimer);
+        g_answerTimer = 0;
+    }
+}
+
+void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_answerRunning || g_answers.empty()) return;
+    TAnswer& next = g_answers.front();
+    if (static_cast<LONG>(::GetTickCount() - next.deadline) > 0) {
+        g_answerTimedOut = true;
+        g_answers.pop_front();
+        StopTimerIfIdle();
+        return;
+    }
+    for (HWND h : TopLevelWindows()) {
+        if (next.existing.count(h) || !::IsWindowVisible(h) || !next.pred(h)) continue;
+        TAnswer answer = std::move(next);
+        g_answers.pop_front();
+        StopTimerIfIdle();
+        // The action may open further windows whose loops tick this timer again.
+        g_answerRunning = true;
+        answer.action(h);
+        g_answerRunning = false;
+        return;
+    }
+}
+
+struct TButtonSearch {
+    LPCTSTR text;
+    HWND found;
+};
+
+BOOL CALLBACK FindButtonByText(HWND hWnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<TButtonSearch*>(lParam);
+    wchar_t cls[32] = {}, text[256] = {};
+    ::GetClassNameW(hWnd, cls, 32);
+    ::GetWindowTextW(hWnd, text, 256);
+    if (_wcsicmp(cls, L"Button") == 0 && wcscmp(text, s->text) == 0) {
+        s->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND ButtonWithText(HWND hWnd, LPCTSTR text)
+{
+    TButtonSearch s{text, nullptr};
+    ::EnumChildWindows(hWnd, FindButtonByText, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+void Dispatch(MSG& msg)
+{
+    if (!CPaintManagerUI::TranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (pred()) return true;
+        DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= timeoutMs) return pred();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
+    }
+}
+
+void PumpPending()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        Dispatch(msg);
+    }
+}
+
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+HWND FindWindowWithControl(LPCTSTR name)
+{
+    for (HWND h : TopLevelWindows())
+        if (::IsWindowVisible(h) && FindControl(h, name)) return h;
+    return nullptr;
+}
+
+CControlUI* FindControl(HWND hWnd, LPCTSTR name)
+{
+    CPaintManagerUI* manager = CPaintManagerUI::FromHWND(hWnd);
+    return manager ? manager->FindControl(name) : nullptr;
+}
+
+CControlUI* FindControl(LPCTSTR name)
+{
+    for (HWND h : TopLevelWindows())
+        if (CControlUI* c = FindControl(h, name)) return c;
+    return nullptr;
+}
+
+bool ClickAt(HWND hWnd, POINT pt)
+{
+    return Drag(hWnd, pt, pt);
+}
+
+bool Drag(HWND hWnd, POINT from, POINT to)
+{
+    if (!::IsWindow(hWnd)) return false;
+    ::SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    ::SendMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    if (to.x != from.x || to.y != from.y) ::SendMessageW(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    if (::IsWindow(hWnd)) ::SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpPending();
+    return true;
+}
+
+bool Click(CControlUI* pControl)
+{
+    if (!pControl || !pControl->IsVisible() || !pControl->GetManager()) return false;
+    HWND hWnd = pControl->GetManager()->GetPaintWindow();
+    RECT rc = pControl->GetPos();
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return false;
+    return ClickAt(hWnd, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+bool Click(HWND hWnd, LPCTSTR name)
+{
+    return Click(FindControl(hWnd, name));
+}
+
+bool Click(LPCTSTR name)
+{
+    return Click(FindControl(name));
+}
+
+void AnswerNextWindow(WindowPredicate pred, WindowAction action, DWORD timeoutMs)
+{
+    std::vector<HWND> open = TopLevelWindows();
+    g_answers.push_back({std::move(pred), std::move(action), ::GetTickCount() + timeoutMs, std::set<HWND>(open.begin(), open.end())});
+    if (!g_answerTimer) g_answerTimer = ::SetTimer(nullptr, 0, 30, AnswerTick);
+}
+
+bool AllAnswered() { return g_answers.empty() && !g_answerTimedOut; }
+int PendingAnswers() { return static_cast<int>(g_answers.size()); }
+
+void CancelAnswers()
+{
+    g_answers.clear();
+    g_answerTimedOut = false;
+    StopTimerIfIdle();
+}
+
+WindowPredicate HasControl(LPCTSTR name)
+{
+    CDuiString n(name);
+    return [n](HWND h) { return FindControl(h, n) != nullptr; };
+}
+
+WindowPredicate IsSystemDialog()
+{
+    return [](HWND h) {
+        wchar_t cls[16] = {};
+        ::GetClassNameW(h, cls, 16);
+        return wcscmp(cls, L"#32770") == 0;
+    };
+}
+
+WindowPredicate HasButtonText(LPCTSTR text)
+{
+    CDuiString t(text);
+    return [t](HWND h) { return ButtonWithText(h, t) != nullptr; };
+}
+
+WindowAction ClickControl(LPCTSTR name)
+{
+    CDuiString n(name);
+    return [n](HWND h) { Click(h, n); };
+}
+
+WindowAction PressButton(int id)
+{
+    return [id](HWND h) { ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(h, id))); };
+}
+
+WindowAction PressButtonWithText(LPCTSTR text)
+{
+    CDuiString t(text);
+    return [t](HWND h) {
+        HWND b = ButtonWithText(h, t);
+        if (b) ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(b), BN_CLICKED), reinterpret_cast<LPARAM>(b));
+    };
+}
+
+WindowAction CloseWindow()
+{
+    return [](HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); };
+}
+
+CRenderedImage Render(HWND hWnd)
+{
+    RECT rc = {};
+    if (!::IsWindow(hWnd) || !::GetClientRect(hWnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return {};
+    int cx = rc.right, cy = rc.bottom;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    Handles::unique_hbitmap dib(::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib || !bits) return {};
+    Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
+    {
+        Handles::select_object sel(dc.Get(), dib.Get());
+        ::SendMessageW(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+        ::GdiFlush();
+    }
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    return CRenderedImage(cx, cy, std::vector<DWORD>(p, p + static_cast<size_t>(cx) * cy));
+}
+
+} // namespace TestDriver

@@ -1,0 +1,61 @@
+#pragma once
+// Drives windows of the calling (UI) thread as a user would: finds controls by name, clicks
+// them with real mouse messages, answers modal windows from inside their loops, and waits
+// for conditions by pumping messages, never by sleeping blindly.
+#include <DuiLib/UIlib.h>
+#include "CRenderedImage.h"
+#include <functional>
+#include <vector>
+
+namespace TestDriver {
+
+// Pumps this thread's messages until pred() holds or the time is up; answers pred().
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+// Handles what is queued now (and what that posts) without waiting.
+void PumpPending();
+
+// Top-level windows of this process, created by any of its threads.
+std::vector<HWND> TopLevelWindows();
+// The first visible top-level window of ours whose skin has a control of that name.
+HWND FindWindowWithControl(LPCTSTR name);
+DuiLib::CControlUI* FindControl(HWND hWnd, LPCTSTR name);
+// Searches every window of the process.
+DuiLib::CControlUI* FindControl(LPCTSTR name);
+
+// Mouse move, press and release at the centre of the control (sent to its window), then pumps.
+// False when the control is missing, hidden or has no position.
+bool Click(DuiLib::CControlUI* pControl);
+bool Click(HWND hWnd, LPCTSTR name);
+bool Click(LPCTSTR name);
+bool ClickAt(HWND hWnd, POINT pt);
+// Press at one point, release at another.
+bool Drag(HWND hWnd, POINT from, POINT to);
+
+using WindowPredicate = std::function<bool(HWND)>;
+using WindowAction = std::function<void(HWND)>;
+
+// Waits (on a thread timer, so it runs inside whatever modal loop is running) for a window
+// matching pred that was not open when this was called, and runs action on it. Answers queue
+// up and are used in order.
+void AnswerNextWindow(WindowPredicate pred, WindowAction action, DWORD timeoutMs = 10000);
+// True once every queued answer has been used; false when one timed out.
+bool AllAnswered();
+int PendingAnswers();
+void CancelAnswers();
+
+// Predicates: our skinned window with a control of that name; a system dialog (#32770) or
+// any window with a child button of that text.
+WindowPredicate HasControl(LPCTSTR name);
+WindowPredicate IsSystemDialog();
+WindowPredicate HasButtonText(LPCTSTR text);
+// Actions: click our control; press a dialog button by id (IDOK, IDYES...) or by its text;
+// close with WM_CLOSE.
+WindowAction ClickControl(LPCTSTR name);
+WindowAction PressButton(int id);
+WindowAction PressButtonWithText(LPCTSTR text);
+WindowAction CloseWindow();
+
+// Paints the client area (WM_PRINTCLIENT) into a 32-bit bitmap.
+CRenderedImage Render(HWND hWnd);
+
+} // namespace TestDriver
