@@ -1,0 +1,170 @@
+#include "ModalSteps.h"
+#include "dialogs/ModalMsgBox.h"
+#include "CustomUI/FileIcon.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+std::wstring ExeFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.rfind(L'\\'));
+}
+
+std::wstring ControlText(HWND window, const wchar_t* name)
+{
+    CPaintManagerUI* manager = CPaintManagerUI::FromHWND(window);
+    CControlUI* control = manager ? manager->FindControl(name) : nullptr;
+    return control ? std::wstring(control->GetText().GetData()) : L"<missing>";
+}
+
+// Answers the folder picker: cancel, or type a folder into its name box (control 1152
+// under Wine) and accept.
+void AnswerPicker(HWND picker, const std::wstring& folder)
+{
+    if (folder.empty()) {
+        PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    SetDlgItemTextW(picker, 1152, folder.c_str());
+    PostMessageW(picker, WM_COMMAND, IDOK, 0);
+}
+
+// One user's way through the box: buttons pressed in order; a picker that opens after
+// "saveas" is answered with the next entry of answers ("" cancels).
+struct Script {
+    std::vector<const wchar_t*> buttons;
+    std::vector<std::wstring> answers;
+};
+
+class FileMessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        CPaintManagerUI::SetResourcePath((ExeFolder() + L"\\skin").c_str());
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_strStart = std::wstring(temp) + L"quill-filebox-" + std::to_wstring(GetCurrentProcessId());
+        m_strChoice = m_strStart + L"\\另存";
+        CreateDirectoryW(m_strStart.c_str(), nullptr);
+        CreateDirectoryW(m_strChoice.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        RemoveDirectoryW(m_strChoice.c_str());
+        RemoveDirectoryW(m_strStart.c_str());
+    }
+
+    // Runs the box for name with folder, acting as the script says.
+    int Run(const wchar_t* name, BaseLib::CTString& folder, const Script& script)
+    {
+        size_t nextButton = 0;
+        size_t nextAnswer = 0;
+        bool pickerOpen = false;
+        ModalSteps steps([&] {
+            if (HWND picker = FindOwnWindow(L"#32770")) {
+                if (!pickerOpen && nextAnswer < script.answers.size()) {
+                    pickerOpen = true;
+                    AnswerPicker(picker, script.answers[nextAnswer++]);
+                }
+                return false;
+            }
+            pickerOpen = false;
+            HWND box = FindOwnWindow(L"File Message Box");
+            if (!box || nextButton >= script.buttons.size()) return false;
+            if (nextButton == 0) {
+                m_strTitle = ControlText(box, L"title");
+                m_strDescription = ControlText(box, L"file");
+            }
+            // A button after "saveas" waits until its picker has come and gone.
+            if (nextButton > 0 && wcscmp(script.buttons[nextButton - 1], L"saveas") == 0 &&
+                nextAnswer < nextButton)
+                return false;
+            EXPECT_TRUE(ClickControl(box, script.buttons[nextButton++]));
+            return nextButton == script.buttons.size() && script.answers.size() <= nextAnswer;
+        });
+        return ShowFileMessageBox(name, folder);
+    }
+
+    std::wstring m_strStart;
+    std::wstring m_strChoice;
+    std::wstring m_strTitle;
+    std::wstring m_strDescription;
+};
+
+TEST_F(FileMessageBoxTest, ButtonsGiveTheirResultsAndOnlyAChosenFolderReplacesTheCallers)
+{
+    const struct {
+        const char* what;
+        Script script;
+        int result;
+        bool folderReplaced;
+    } cases[] = {
+        {"ok", {{L"ok"}, {}}, 0, false},
+        {"cancel", {{L"cancel"}, {}}, 2, false},
+        {"close", {{L"close"}, {}}, 2, false},
+        {"saveas, folder choice cancelled, then ok", {{L"saveas", L"ok"}, {L""}}, 0, false},
+        {"saveas, folder choice cancelled, then cancel", {{L"saveas", L"cancel"}, {L""}}, 2, false},
+        {"saveas with a folder chosen", {{L"saveas"}, {m_strChoice}}, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseLib::CTString folder(m_strStart.c_str());
+        EXPECT_EQ(Run(L"补丁.pdf", folder, c.script), c.result);
+        if (c.folderReplaced) {
+            // The picker may report the folder in its own letter case.
+            EXPECT_EQ(_wcsicmp(folder, m_strChoice.c_str()), 0) << std::string(c.what);
+            EXPECT_EQ(folder.GetLength(), static_cast<int>(m_strChoice.size()));
+        } else {
+            EXPECT_STREQ(folder, m_strStart.c_str());
+        }
+        EXPECT_FALSE(FindOwnWindow(L"File Message Box"));
+    }
+}
+
+TEST_F(FileMessageBoxTest, ShowsCaptionAndNameAlsoWhenTheNameIsEmpty)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* description;
+    } cases[] = {
+        {L"补丁.pdf", L"{p}{c #4291b4}名称：{/c}补丁.pdf{/p}"},
+        {L"", L"{p}{c #4291b4}名称：{/c}{/p}"},
+        // A name is text, never a format.
+        {L"%s%n.txt", L"{p}{c #4291b4}名称：{/c}%s%n.txt{/p}"},
+    };
+    for (const auto& c : cases) {
+        BaseLib::CTString folder(m_strStart.c_str());
+        EXPECT_EQ(Run(c.name, folder, {{L"cancel"}, {}}), 2);
+        EXPECT_EQ(m_strTitle, L"文件");
+        EXPECT_EQ(m_strDescription, c.description);
+    }
+}
+
+TEST_F(FileMessageBoxTest, DuiStringFolderIsReplacedLikeTheRecordsText)
+{
+    CDuiString folder(m_strStart.c_str());
+    size_t step = 0;
+    ModalSteps steps([&] {
+        if (HWND picker = FindOwnWindow(L"#32770")) {
+            if (step == 1) AnswerPicker(picker, m_strChoice);
+            step = 2;
+            return true;
+        }
+        HWND box = FindOwnWindow(L"File Message Box");
+        if (box && step == 0 && ClickControl(box, L"saveas")) step = 1;
+        return false;
+    });
+    EXPECT_EQ(ShowFileMessageBox(L"x.txt", folder), 1);
+    EXPECT_EQ(_wcsicmp(folder, m_strChoice.c_str()), 0);
+}
+
+} // namespace
