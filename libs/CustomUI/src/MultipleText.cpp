@@ -1,6 +1,7 @@
 #include "CustomUI/MultipleText.h"
 #include "UniqueHandle.h"
 #include <cwchar>
+#include <algorithm>
 #include <string>
 
 namespace CustomUI {
@@ -41,6 +42,37 @@ std::wstring PlainTextOfMarkup(const wchar_t* pstrText)
         p = pEnd;
     }
     return text;
+}
+
+// Lines of text word-wrapped at cxWidth pixels, as DT_WORDBREAK breaks them: after the last
+// blank that fits, or inside a word longer than the line. DrawText's own measurement is
+// quadratic in the text's length; this asks for at most one line's worth of extents at a
+// time, so a long body text costs linear time.
+int CountWrappedLines(HDC hDC, const std::wstring& text, int cxWidth)
+{
+    const size_t kMaxLineChars = 1024;
+    const int cxLine = cxWidth > 1 ? cxWidth : 1;
+    int nLines = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t end = std::min(text.find(L'\n', pos), text.size());
+        ++nLines; // every paragraph has at least one line, an empty one too
+        while (pos < end) {
+            const int nChunk = static_cast<int>(std::min(end - pos, kMaxLineChars));
+            int nFit = 0;
+            SIZE size{};
+            if (!::GetTextExtentExPointW(hDC, text.c_str() + pos, nChunk, cxLine, &nFit, nullptr, &size)) nFit = nChunk;
+            if (nFit >= static_cast<int>(end - pos)) break; // the rest of the paragraph fits
+            size_t take = nFit > 0 ? static_cast<size_t>(nFit) : 1;
+            const size_t blank = text.find_last_of(L' ', pos + take);
+            if (blank != std::wstring::npos && blank > pos && blank < pos + take + 1) take = blank - pos + 1;
+            pos += take;
+            while (pos < end && text[pos] == L' ') ++pos;
+            if (pos < end) ++nLines;
+        }
+        pos = end + 1;
+    }
+    return nLines;
 }
 
 } // namespace
@@ -117,14 +149,13 @@ int MultipleText::MeasureTextHeight(int cxWidth) const
     const RECT rcSkinPadding = m_pText->GetTextPadding();
     const RECT rcPadding{Scale(rcSkinPadding.left), Scale(rcSkinPadding.top), Scale(rcSkinPadding.right),
                          Scale(rcSkinPadding.bottom)};
-    RECT rc{0, 0, cxWidth - rcPadding.left - rcPadding.right, 0};
-    if (rc.right <= 0) rc.right = 1;
     Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
     if (!dc) return 1;
     Handles::select_object font(dc.Get(), m_pManager->GetFont(m_pText->GetFont()));
-    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rc,
-                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-    return (rc.bottom - rc.top) + rcPadding.top + rcPadding.bottom;
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc.Get(), &tm);
+    const int nLines = CountWrappedLines(dc.Get(), text, cxWidth - rcPadding.left - rcPadding.right);
+    return nLines * tm.tmHeight + rcPadding.top + rcPadding.bottom;
 }
 
 DuiLib::CTextUI* MultipleText::GetTextControl() const
