@@ -114,11 +114,14 @@ void DetailWindow::OnFinalMessage(HWND hWnd)
 {
     WindowImplBase::OnFinalMessage(hWnd);
     if (m_pReader) m_pReader->OnWindowFinal(this, m_strActivityId);
+    if (m_pFinalised) *m_pFinalised = true;
     delete this;
 }
 
-LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL&)
+LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
+    // Handles nothing: every message goes on to the paint manager and the default handling.
+    bHandled = FALSE;
     return 0;
 }
 
