@@ -6,6 +6,7 @@
 #include "UniqueHandle.h"
 #include "data/CDownLoadFileInfo.h"
 #include "dialogs/ProgressWindow.h"
+#include "reader/IChannelProxy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,6 +80,37 @@ Download DownloadThroughWindow(const std::wstring& folder, const wchar_t* name)
     return run;
 }
 
+// CopyFileW, then the copy flushed to disk as the channel does before it renames its file.
+double DurableCopy(const std::wstring& source, const std::wstring& target)
+{
+    const double start = NowMs();
+    if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) return -1;
+    Handles::unique_file file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !FlushFileBuffers(file.Get())) return -1;
+    return NowMs() - start;
+}
+
+// The channel's DownloadFile called on this thread, without the window and its worker.
+double DirectDownload(const std::wstring& folder, const wchar_t* name)
+{
+    Handles::unique_hmodule library(LoadLibraryExW((ExeFolder() + L"\\LinkAgent.dll").c_str(), nullptr,
+                                                   LOAD_WITH_ALTERED_SEARCH_PATH));
+    auto get = library ? reinterpret_cast<GetChannelProxyFn>(
+                             reinterpret_cast<void*>(GetProcAddress(library.Get(), "GetChannelProxy")))
+                       : nullptr;
+    IChannelProxy* proxy = get ? get() : nullptr;
+    if (!proxy) return -1;
+    CDownLoadFileInfo record;
+    record.m_nId = 1;
+    record.m_strFileName = name;
+    record.m_strServerRef = name;
+    record.m_strLocalFolder = (folder + L"\\").c_str();
+    const double start = NowMs();
+    if (!proxy->DownloadFile(&record, 1)) return -1;
+    return NowMs() - start;
+}
+
 void RemoveFolderFiles(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
@@ -119,7 +151,7 @@ int main(int argc, char** argv)
     small.Reset();
 
     // Rounds alternate the two ways, so the file cache favours neither.
-    std::vector<double> copyMs, windowMs;
+    std::vector<double> copyMs, durableMs, directMs, windowMs;
     for (int i = 0; i < rounds + 1; ++i) {
         RemoveFolderFiles(target);
         const double start = NowMs();
@@ -134,12 +166,22 @@ int main(int argc, char** argv)
             fprintf(stderr, "DownloadFile through the window failed\n");
             return 1;
         }
+        RemoveFolderFiles(target);
+        const double durable = DurableCopy(source, target + L"\\copy.bin");
+        RemoveFolderFiles(target);
+        const double direct = DirectDownload(target, L"big.bin");
+        if (durable < 0 || direct < 0) {
+            fprintf(stderr, "durable copy or direct channel call failed\n");
+            return 1;
+        }
         if (i == 0) continue;   // warm-up
         copyMs.push_back(copied);
+        durableMs.push_back(durable);
+        directMs.push_back(direct);
         windowMs.push_back(run.ms);
     }
 
-    std::vector<double> delays;
+    std::vector<double> delays, smallMs;
     for (int i = 0; i < closeRuns; ++i) {
         const Download run = DownloadThroughWindow(target, L"small.txt");
         if (run.ms < 0) {
@@ -147,14 +189,20 @@ int main(int argc, char** argv)
             return 1;
         }
         delays.push_back(run.closeDelayMs);
+        smallMs.push_back(run.ms);
     }
 
     const double copyMedian = Median(copyMs);
     const double windowMedian = Median(windowMs);
     printf("%-46s %12s %12s\n", "figure", "measured", "goal");
     printf("%-46s %9.1f ms %12s\n", "CopyFileW 100 MiB, median", copyMedian, "");
+    printf("%-46s %9.1f ms %12s\n", "CopyFileW + FlushFileBuffers, median", Median(durableMs), "");
+    printf("%-46s %9.1f ms %12s\n", "DownloadFile called directly, median", Median(directMs), "");
     printf("%-46s %9.1f ms %12s\n", "DownloadFile via ProgressWindow, median", windowMedian, "");
     printf("%-46s %11.3fx %11s\n", "ratio window / CopyFileW", windowMedian / copyMedian, "<= 1.10x");
+    printf("%-46s %11.3fx %11s\n", "ratio window / durable copy", windowMedian / Median(durableMs), "");
+    printf("%-46s %11.3fx %11s\n", "ratio window / direct channel call", windowMedian / Median(directMs), "");
+    printf("%-46s %9.1f ms %12s\n", "DownloadFile of an empty file via window, median", Median(smallMs), "");
     printf("%-46s %9.3f ms %12s\n", "worker post -> RunModal return, median", Median(delays), "");
     printf("%-46s %9.3f ms %9s ms\n", "worker post -> RunModal return, maximum",
            *std::max_element(delays.begin(), delays.end()), "<= 20");

@@ -20,8 +20,7 @@ std::wstring ExeFolder()
 
 std::wstring ControlText(HWND window, const wchar_t* name)
 {
-    CPaintManagerUI* manager = CPaintManagerUI::FromHWND(window);
-    CControlUI* control = manager ? manager->FindControl(name) : nullptr;
+    CControlUI* control = TestDriver::FindControl(window, name);
     return control ? std::wstring(control->GetText().GetData()) : L"<missing>";
 }
 
@@ -70,7 +69,7 @@ protected:
         size_t nextAnswer = 0;
         bool pickerOpen = false;
         ModalSteps steps([&] {
-            if (HWND picker = FindOwnWindow(L"#32770")) {
+            if (HWND picker = FindSystemDialog()) {
                 if (!pickerOpen && nextAnswer < script.answers.size()) {
                     pickerOpen = true;
                     AnswerPicker(picker, script.answers[nextAnswer++]);
@@ -78,7 +77,7 @@ protected:
                 return false;
             }
             pickerOpen = false;
-            HWND box = FindOwnWindow(L"File Message Box");
+            HWND box = TestDriver::FindWindowWithControl(L"saveas");
             if (!box || nextButton >= script.buttons.size()) return false;
             if (nextButton == 0) {
                 m_strTitle = ControlText(box, L"title");
@@ -126,7 +125,7 @@ TEST_F(FileMessageBoxTest, ButtonsGiveTheirResultsAndOnlyAChosenFolderReplacesTh
         } else {
             EXPECT_STREQ(folder, m_strStart.c_str());
         }
-        EXPECT_FALSE(FindOwnWindow(L"File Message Box"));
+        EXPECT_FALSE(TestDriver::FindWindowWithControl(L"saveas"));
     }
 }
 
@@ -154,12 +153,12 @@ TEST_F(FileMessageBoxTest, DuiStringFolderIsReplacedLikeTheRecordsText)
     CDuiString folder(m_strStart.c_str());
     size_t step = 0;
     ModalSteps steps([&] {
-        if (HWND picker = FindOwnWindow(L"#32770")) {
+        if (HWND picker = FindSystemDialog()) {
             if (step == 1) AnswerPicker(picker, m_strChoice);
             step = 2;
             return true;
         }
-        HWND box = FindOwnWindow(L"File Message Box");
+        HWND box = TestDriver::FindWindowWithControl(L"saveas");
         if (box && step == 0 && ClickControl(box, L"saveas")) step = 1;
         return false;
     });

@@ -4,9 +4,9 @@
 // it answers true.
 #include <windows.h>
 #include "DuiLib/UIlib.h"
+#include "TestDriver.h"
 #include <functional>
 #include <map>
-#include <string>
 
 class ModalSteps {
 public:
@@ -56,37 +56,22 @@ private:
     bool m_bDone = false;
 };
 
-struct OwnWindowSearch {
-    const wchar_t* name;
-    HWND found;
-    static BOOL CALLBACK Match(HWND window, LPARAM param)
-    {
-        auto* s = reinterpret_cast<OwnWindowSearch*>(param);
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(window, &process);
-        wchar_t name[64] = {};
-        ::GetClassNameW(window, name, 64);
-        if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) || wcscmp(name, s->name) != 0)
-            return TRUE;
-        s->found = window;
-        return FALSE;
-    }
-};
-
-// The visible top-level window of this process with that class, or null.
-inline HWND FindOwnWindow(const wchar_t* className)
+// The visible system dialog (#32770) of this process, such as the folder picker, or null.
+inline HWND FindSystemDialog()
 {
-    OwnWindowSearch search{className, nullptr};
-    ::EnumWindows(&OwnWindowSearch::Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    const TestDriver::WindowPredicate isDialog = TestDriver::IsSystemDialog();
+    for (HWND window : TestDriver::TopLevelWindows()) {
+        if (::IsWindowVisible(window) && isDialog(window)) return window;
+    }
+    return nullptr;
 }
 
-// Presses a DuiLib control of the window the way a mouse does, at its centre. The messages
-// are posted, so a handler that opens a modal window of its own does not block the caller.
+// Presses a DuiLib control of the window the way a mouse does, at its centre. Unlike
+// TestDriver::Click the messages are posted, so a handler that opens a modal window of its
+// own (the folder picker) does not run inside the step that clicked.
 inline bool ClickControl(HWND window, const wchar_t* name)
 {
-    DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromHWND(window);
-    DuiLib::CControlUI* control = manager ? manager->FindControl(name) : nullptr;
+    DuiLib::CControlUI* control = TestDriver::FindControl(window, name);
     if (!control) return false;
     const RECT pos = control->GetPos();
     if (pos.right <= pos.left || pos.bottom <= pos.top) return false;

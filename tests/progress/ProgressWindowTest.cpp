@@ -52,8 +52,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
 
 CProgressUI* ProgressBar(HWND window)
 {
-    CPaintManagerUI* manager = CPaintManagerUI::FromHWND(window);
-    CControlUI* control = manager ? manager->FindControl(L"progress") : nullptr;
+    CControlUI* control = TestDriver::FindControl(window, L"progress");
     return control && _wcsicmp(control->GetClass(), L"ProgressUI") == 0 ? static_cast<CProgressUI*>(control) : nullptr;
 }
 
@@ -197,7 +196,7 @@ TEST_F(ProgressWindowTest, TransferShorterThanATickClosesBeforeTheBarMoves)
     int seenValue = -1;
     bool sawWindow = false;
     ModalSteps watch([&] {
-        HWND window = FindOwnWindow(L"Progress Detail Window");
+        HWND window = TestDriver::FindWindowWithControl(L"progress");
         if (CProgressUI* bar = window ? ProgressBar(window) : nullptr) {
             sawWindow = true;
             seenValue = std::max(seenValue, bar->GetValue());
@@ -223,7 +222,7 @@ TEST_F(ProgressWindowTest, BarClimbsOnItsTimerAndWrapsFromFullToEmpty)
     std::vector<int> afterFull;
     int valueAfterMouse = -1;
     ModalSteps steps([&] {
-        HWND window = FindOwnWindow(L"Progress Detail Window");
+        HWND window = TestDriver::FindWindowWithControl(L"progress");
         CProgressUI* bar = window ? ProgressBar(window) : nullptr;
         if (!bar) return false;
         if (bar->GetValue() == 0) return false;   // waiting for the window's own 500 ms timer
@@ -260,7 +259,7 @@ TEST_F(ProgressWindowTest, CloseRequestsAreIgnoredUntilTheWorkerHasPosted)
         bool stillOpen = false;
         ModalSteps steps([&] {
             if (!requested) {
-                HWND window = FindOwnWindow(L"Progress Detail Window");
+                HWND window = TestDriver::FindWindowWithControl(L"progress");
                 if (!window || m_channel.CallCount(L"DownloadFile") == 0) return false;
                 // Every way a user or the system asks a window to close; WM_CLOSE even with
                 // the success code.
