@@ -3,6 +3,7 @@
 // answering and logging every call.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,20 +40,25 @@ std::wstring DayText(int offset)
     return text;
 }
 
+struct WindowSearch {
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    wchar_t name[128] = L"";
+    ::GetClassNameW(hwnd, name, 128);
+    if (wcscmp(name, search->className) == 0) search->found.push_back(hwnd);
+    return TRUE;
+}
+
 // This thread's top-level windows of a class.
 std::vector<HWND> ThreadWindows(const wchar_t* className)
 {
-    struct Search {
-        const wchar_t* className;
-        std::vector<HWND> found;
-    } search{className, {}};
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        wchar_t name[128] = L"";
-        ::GetClassNameW(hwnd, name, 128);
-        if (wcscmp(name, s->className) == 0) s->found.push_back(hwnd);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{className, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -175,9 +181,12 @@ protected:
         control().SetActivity(activity);
         if (!reader) reader = NewReader();
         int completions = control().CallCount(L"ReportCompletion");
+        std::vector<HWND> before = DetailWindows();
         EXPECT_TRUE(reader->ShowActivity(L"host", 0, id));
-        std::vector<HWND> windows = DetailWindows();
-        HWND window = windows.empty() ? nullptr : windows.back();
+        HWND window = nullptr;
+        for (HWND each : DetailWindows()) {
+            if (std::find(before.begin(), before.end(), each) == before.end()) window = each;
+        }
         PumpUntil([&] {
             return !::IsWindow(window) || control().CallCount(L"ReportCompletion") > completions;
         });
@@ -440,6 +449,7 @@ TEST_F(DetailWindowTest, WindowButtonsMaximiseRestoreMinimiseAndClose)
     EXPECT_TRUE(PumpUntil([&] { return ::IsIconic(window) != FALSE; }));
     EXPECT_TRUE(maximize->IsVisible()) << "a minimised window keeps its buttons";
     ::ShowWindow(window, SW_RESTORE);
+    TestDriver::PumpPending();
 
     ASSERT_TRUE(TestDriver::Click(window, L"BtnClose"));
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }));
