@@ -1,0 +1,197 @@
+// Builds, lays out and paints 1,000 rows of five text columns as our list and as the
+// system's report list view, and prints the figures side by side:
+//   ListBench [--rows N] [--runs N] [--check]
+// --check exits with 1 when a goal is missed (first frame <= 2x the list view, a repaint
+// of 1,000 rows <= 1.5x one of 10 rows).
+#include "BenchWindows.h"
+#include <commctrl.h>
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+struct CRunFigures {
+    double msFirstFrame = 0;
+    double msRepaint = 0;
+    bool bPainted = false;
+};
+
+double NowMs()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Committed private memory of the process, summed over its address space. (Wine leaves
+// the private-usage counter of GetProcessMemoryInfo at zero, so it is counted here.)
+long long PrivateBytes()
+{
+    long long total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (const BYTE* p = nullptr; ::VirtualQuery(p, &info, sizeof(info)) == sizeof(info);
+         p = static_cast<const BYTE*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += static_cast<long long>(info.RegionSize);
+        if (info.RegionSize == 0) break;
+    }
+    return total;
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void PaintNow(HWND hWnd)
+{
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+template <typename TWindow>
+HWND Open(TWindow& window)
+{
+    HWND hWnd = window.Create(nullptr, L"ListBench", WS_POPUP | WS_VISIBLE, 0, 0, 0, kBenchWidth, kBenchHeight);
+    if (hWnd != nullptr) ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
+    return hWnd;
+}
+
+// One window from nothing to its first painted frame, then nRepaints full repaints.
+template <typename TWindow>
+CRunFigures Run(int nRows, int nRepaints)
+{
+    CRunFigures figures;
+    const double t0 = NowMs();
+    TWindow window(nRows);
+    HWND hWnd = Open(window);
+    if (hWnd == nullptr) return figures;
+    PaintNow(hWnd);
+    figures.msFirstFrame = NowMs() - t0;
+    figures.bPainted = window.GetPaintCount() > 0;
+    const double t1 = NowMs();
+    for (int i = 0; i < nRepaints; ++i) PaintNow(hWnd);
+    figures.msRepaint = nRepaints > 0 ? (NowMs() - t1) / nRepaints : 0;
+    ::DestroyWindow(hWnd);
+    PumpMessages();
+    return figures;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct CMedians {
+    double msFirstFrame;
+    double msRepaint;
+    bool bPainted;
+};
+
+template <typename TWindow>
+CMedians Measure(int nRows, int nRuns, int nRepaints)
+{
+    std::vector<double> first, repaint;
+    bool bPainted = true;
+    for (int i = 0; i < nRuns; ++i) {
+        CRunFigures figures = Run<TWindow>(nRows, nRepaints);
+        first.push_back(figures.msFirstFrame);
+        repaint.push_back(figures.msRepaint);
+        bPainted = bPainted && figures.bPainted;
+    }
+    return CMedians{Median(first), Median(repaint), bPainted};
+}
+
+// Private bytes a window of nRows costs beyond one of 10 rows, per extra row. Both windows
+// stay open while measured, so the second cannot reuse what the first gave back.
+template <typename TWindow>
+double BytesPerRow(int nRows)
+{
+    const long long before = PrivateBytes();
+    TWindow small(10);
+    HWND hSmall = Open(small);
+    PaintNow(hSmall);
+    const long long withSmall = PrivateBytes();
+    TWindow large(nRows);
+    HWND hLarge = Open(large);
+    PaintNow(hLarge);
+    const long long withLarge = PrivateBytes();
+    ::DestroyWindow(hLarge);
+    ::DestroyWindow(hSmall);
+    PumpMessages();
+    const long long perWindowOf10 = withSmall - before;
+    return static_cast<double>((withLarge - withSmall) - perWindowOf10) / (nRows - 10);
+}
+
+double Ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+int ArgInt(int argc, wchar_t** argv, const wchar_t* pstrName, int nDefault)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (wcscmp(argv[i], pstrName) == 0) return std::max(_wtoi(argv[i + 1]), 1);
+    return nDefault;
+}
+
+bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
+{
+    for (int i = 1; i < argc; ++i)
+        if (wcscmp(argv[i], pstrName) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int nRows = std::max(ArgInt(argc, argv, L"--rows", 1000), 20);
+    const int nRuns = ArgInt(argc, argv, L"--runs", 5);
+    const int nRepaints = 50;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+
+    // Warm-up: window classes, fonts and code pages are loaded once, outside the figures.
+    Run<DuiListWindow>(10, 1);
+    Run<ListViewWindow>(10, 1);
+
+    const double ourBytes = BytesPerRow<DuiListWindow>(nRows);
+    const double viewBytes = BytesPerRow<ListViewWindow>(nRows);
+    const CMedians ourLarge = Measure<DuiListWindow>(nRows, nRuns, nRepaints);
+    const CMedians ourSmall = Measure<DuiListWindow>(10, nRuns, nRepaints);
+    const CMedians viewLarge = Measure<ListViewWindow>(nRows, nRuns, nRepaints);
+    const CMedians viewSmall = Measure<ListViewWindow>(10, nRuns, nRepaints);
+
+    const double firstRatio = Ratio(ourLarge.msFirstFrame, viewLarge.msFirstFrame);
+    const double repaintRatio = Ratio(ourLarge.msRepaint, ourSmall.msRepaint);
+    wprintf(L"ListBench: %d rows x %d columns, %dx%d client (%d rows visible), median of %d runs\n",
+            nRows, kBenchColumns, kBenchWidth, kBenchHeight, kBenchVisibleRows, nRuns);
+    wprintf(L"%-36ls %12ls %12ls %8ls %8ls\n", L"", L"our list", L"list view", L"ratio", L"goal");
+    wprintf(L"%-36ls %9.2f ms %9.2f ms %7.2fx %8ls\n", L"first painted frame", ourLarge.msFirstFrame,
+            viewLarge.msFirstFrame, firstRatio, L"<= 2x");
+    wprintf(L"%-36ls %9.3f ms %9.3f ms\n", L"one repaint, 10 rows", ourSmall.msRepaint, viewSmall.msRepaint);
+    wprintf(L"%-36ls %9.3f ms %9.3f ms\n", L"one repaint, all rows", ourLarge.msRepaint, viewLarge.msRepaint);
+    wprintf(L"%-36ls %12.2fx %11.2fx %8ls %8ls\n", L"repaint ratio, all rows / 10 rows", repaintRatio,
+            Ratio(viewLarge.msRepaint, viewSmall.msRepaint), L"", L"<= 1.5x");
+    wprintf(L"%-36ls %10.0f B %10.0f B %7.2fx\n", L"memory per row (private bytes)", ourBytes, viewBytes,
+            Ratio(ourBytes, viewBytes));
+    if (!ourLarge.bPainted || !viewLarge.bPainted) {
+        fwprintf(stderr, L"ListBench: a window received no WM_PAINT; the figures mean nothing\n");
+        return 1;
+    }
+    if (HasArg(argc, argv, L"--check") && (firstRatio > 2.0 || repaintRatio > 1.5)) return 1;
+    return 0;
+}
