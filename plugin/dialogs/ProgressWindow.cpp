@@ -183,6 +183,12 @@ void ProgressWindow::OnWindowInit()
 void ProgressWindow::StartWorker()
 {
     if (m_hThread || !IsTransferRunning()) return;
+    // After its post the worker still runs code of this module while RunModal may already
+    // have returned and the host may unload us; its own reference keeps the code there.
+    HMODULE hSelf = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCWSTR>(&ProgressWindow::TransferThreadProc), &hSelf))
+        m_hKeepLoaded.Reset(hSelf);
     m_hThread.Reset(ST_CreateThread(nullptr, 0, &ProgressWindow::TransferThreadProc, this, 0, nullptr));
     if (!m_hThread) {
         // Nobody else would ever close the window.
@@ -235,9 +241,15 @@ LRESULT ProgressWindow::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 
 DWORD WINAPI ProgressWindow::TransferThreadProc(LPVOID pWindow)
 {
-    ComApartment apartment;
-    while (RunTransfer(static_cast<ProgressWindow*>(pWindow))) {
+    // Taken before the post, after which the window is not touched again.
+    const HMODULE hSelf = static_cast<ProgressWindow*>(pWindow)->m_hKeepLoaded.Release();
+    {
+        ComApartment apartment;
+        while (RunTransfer(static_cast<ProgressWindow*>(pWindow))) {
+        }
     }
+    // Gives the module reference back without returning into the module's code.
+    if (hSelf) FreeLibraryAndExitThread(hSelf, 0xDEAD);
     return 0xDEAD;
 }
 

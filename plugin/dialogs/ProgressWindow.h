@@ -77,6 +77,8 @@ private:
     BaseLib::CTString m_strContextText;
     int m_nContextId = 0;
     Handles::unique_handle m_hThread;
+    // A reference on this module for the worker, which takes it over when it starts.
+    Handles::unique_hmodule m_hKeepLoaded;
     int m_nResult = -1;
     int m_nContextCode = 0;
     CDownLoadFileInfo* m_pDownloadInfo = nullptr;   // not owned
