@@ -259,6 +259,56 @@ TEST(RowChannel, MissingLibraryGivesNoProxyAndKeepsTheError)
 }
 
 #if defined(QUILL_RECORDING_CHANNEL) && defined(QUILL_NOEXPORT_CHANNEL)
+// A row that builds itself only with its channel, as the upload and form rows do.
+class ChannelRow : public CustomUI::ListHorizontalElement {
+public:
+    explicit ChannelRow(const wchar_t* pstrChannelPath)
+    {
+        m_pProxy = ListRow::LoadRowChannel(m_pChannelDll, pstrChannelPath);
+        if (m_pProxy == nullptr) return; // the row stays empty
+        ListRow::BuildRowChildren(this, CRowStyle::Upload);
+        SetFixedHeight(CRowStyle::Upload.nFixedHeight);
+    }
+
+    std::unique_ptr<DLL> m_pChannelDll;
+    IChannelProxy* m_pProxy = nullptr; // the service's; never released
+};
+
+TEST(RowChannel, RowWithoutAUsableChannelStaysEmpty)
+{
+    const struct {
+        std::wstring path;
+        int nChildren;
+        int nHeight;
+    } cases[] = {
+        {FullPath(L"no-such-folder\\LinkAgent.dll"), 0, 0},
+        {FullPath(QUILL_NOEXPORT_CHANNEL), 0, 0},
+        {FullPath(QUILL_RECORDING_CHANNEL), 6, 30},
+    };
+    for (const auto& c : cases) {
+        ChannelRow row(c.path.c_str());
+        EXPECT_EQ(row.GetCount(), c.nChildren);
+        EXPECT_EQ(row.GetFixedHeight(), c.nHeight);
+        EXPECT_EQ(row.m_pProxy != nullptr, c.nChildren > 0);
+    }
+}
+
+TEST(RowChannel, RowsGiveTheirLibraryBackWhenTheListGoes)
+{
+    const std::wstring path = FullPath(QUILL_RECORDING_CHANNEL);
+    HMODULE hModule = nullptr;
+    {
+        TestSkinWindow window(kRowListSkin);
+        ASSERT_TRUE(window.Open(500, 200));
+        auto* pList = window.Find<DuiLib::CListUI>(L"list");
+        for (int i = 0; i < 3; ++i) pList->Add(new ChannelRow(path.c_str()));
+        window.Relayout();
+        ASSERT_TRUE(::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &hModule));
+    }
+    TestDriver::PumpPending();
+    EXPECT_FALSE(::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &hModule));
+}
+
 TEST(RowChannel, LibraryWithoutExportGivesNoProxy)
 {
     std::unique_ptr<DLL> pDll;
@@ -283,5 +333,26 @@ TEST(RowChannel, EachRowLoadsItsOwnLibraryReference)
     EXPECT_EQ(hStill, hModule);
 }
 #endif
+
+} // namespace
+
+namespace {
+
+TEST(RowChannel, MissingChannelMessageIsTheSystemBoxWithItsFixedTexts)
+{
+    std::wstring caption, text;
+    TestDriver::AnswerNextWindow(TestDriver::IsSystemDialog(), [&](HWND hWnd) {
+        wchar_t buffer[256] = {};
+        ::GetWindowTextW(hWnd, buffer, 256);
+        caption = buffer;
+        ::GetDlgItemTextW(hWnd, 0xFFFF, buffer, 256); // the box's static text
+        text = buffer;
+        TestDriver::PressButton(IDOK)(hWnd);
+    });
+    ListRow::ShowMissingChannelMessage();
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_EQ(caption, L"错误");
+    EXPECT_EQ(text, L"LinkAgent 不见了快找老钱");
+}
 
 } // namespace
