@@ -20,7 +20,6 @@ struct TAnswer {
 std::deque<TAnswer> g_answers;
 UINT_PTR g_answerTimer = 0;
 bool g_answerTimedOut = false;
-bool g_answerRunning = false;
 
 BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
 {
@@ -40,7 +39,7 @@ void StopTimerIfIdle()
 
 void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_answerRunning || g_answers.empty()) return;
+    if (g_answers.empty()) return;
     TAnswer& next = g_answers.front();
     if (static_cast<LONG>(::GetTickCount() - next.deadline) > 0) {
         g_answerTimedOut = true;
@@ -53,10 +52,9 @@ void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
         TAnswer answer = std::move(next);
         g_answers.pop_front();
         StopTimerIfIdle();
-        // The action may open further windows whose loops tick this timer again.
-        g_answerRunning = true;
+        // Taken off the queue first: the action may open a modal window whose loop ticks
+        // this timer again for the next answer.
         answer.action(h);
-        g_answerRunning = false;
         return;
     }
 }
