@@ -1,4 +1,5 @@
 #include "window/DetailWindow.h"
+#include "window/CompletionReport.h"
 #include "window/HistoryMerge.h"
 #include "window/InsideList.h"
 #include "window/InsideOption.h"
@@ -350,25 +351,13 @@ void DetailWindow::ReportRead()
 void DetailWindow::UpdateCompletion()
 {
     if (!m_pProxy) return;
-    int states[] = {PageFactory::GetCompletionState(m_pDownloadPage),
-                    PageFactory::GetCompletionState(m_pUploadPage),
-                    PageFactory::GetCompletionState(m_pFormPage)};
-    bool allDone = true, noneDone = true;
-    for (int state : states) {
-        allDone = allDone && state == 2;
-        noneDone = noneDone && state == 0;
-    }
-    BaseLib::CTString task = Decimal(m_activity.m_nTaskId);
-    if (allDone) {
-        m_activity.m_nCompletion = 2;
-        m_pProxy->ReportCompletion(task, 1);
+    CompletionReport report = CombineCompletion(PageFactory::GetCompletionState(m_pDownloadPage),
+                                                PageFactory::GetCompletionState(m_pUploadPage),
+                                                PageFactory::GetCompletionState(m_pFormPage));
+    m_activity.m_nCompletion = report.nCompletion;
+    m_pProxy->ReportCompletion(Decimal(m_activity.m_nTaskId), report.nCode);
+    if (report.bDoneEvent) {
         m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr, 3,
                               m_activity.m_nContextCode);
-    } else if (noneDone) {
-        m_activity.m_nCompletion = 0;
-        m_pProxy->ReportCompletion(task, 0);
-    } else {
-        m_activity.m_nCompletion = 1;
-        m_pProxy->ReportCompletion(task, 2);
     }
 }
