@@ -7,6 +7,8 @@ bash "$here/scripts/build.sh"
 . "$here/scripts/wine-env.sh"
 unset DISPLAY
 status=0
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+# One suite at a time: every suite shares the prefix's desktop, and suites that check
+# activation and foreground windows would otherwise take focus from each other.
+(cd "$build" && ctest --output-on-failure "$@") || status=$?
 wineserver -k 2>/dev/null || true
 exit $status
