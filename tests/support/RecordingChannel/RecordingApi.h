@@ -18,7 +18,9 @@ using Recording_SetHistoryFn = void (*)(const BaseLib::CList<CUploadHistoryInfo>
 using Recording_SetAccountFn = void (*)(const wchar_t* account, const wchar_t* tenant);
 // The operation waits until event is set or ms have passed (INFINITE allowed with an event).
 using Recording_SetDelayFn = void (*)(const wchar_t* operation, DWORD ms, HANDLE event);
-// The operation throws a C++ exception instead of answering.
+// The operation throws a C++ exception instead of answering. With this toolchain (DWARF
+// unwinding, libgcc linked statically into every module) the exception cannot leave the
+// channel's module: the process ends. Use it in death tests only.
 using Recording_SetThrowFn = void (*)(const wchar_t* operation, bool enabled);
 using Recording_SetHookFn = void (*)(const wchar_t* operation, RecordingHook hook, void* context);
 // Every call so far, one line each ("GetActivityInfo(123)"), joined by '\n'. Returns the
