@@ -128,3 +128,33 @@ TEST_F(ListHorizontalElementTest, DisabledRowCannotBeSelected)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListHorizontalElementInALongList, WheelOverARowScrollsTheList)
+{
+    TestSkinWindow window(LR"(<Window size="300,200"><VerticalLayout>
+      <List name="list" vscrollbar="true"><ListHeader height="20"><ListHeaderItem /></ListHeader></List>
+      </VerticalLayout></Window>)");
+    ASSERT_TRUE(window.Open(300, 200));
+    auto* pList = window.Find<DuiLib::CListUI>(L"list");
+    for (int i = 0; i < 30; ++i) {
+        auto* pRow = new CustomUI::ListHorizontalElement;
+        pRow->SetFixedHeight(30);
+        auto* pLabel = new DuiLib::CLabelUI;
+        pLabel->SetText(L"row");
+        pRow->Add(pLabel);
+        pList->Add(pRow);
+    }
+    window.Relayout();
+    ASSERT_GT(pList->GetScrollRange().cy, 0);
+    const RECT rc = pList->GetItemAt(1)->GetPos();
+    POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ::SendMessageW(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    ::ClientToScreen(window.GetHWND(), &pt);
+    ::SendMessageW(window.GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(pt.x, pt.y));
+    TestDriver::PumpPending();
+    EXPECT_GT(pList->GetScrollPos().cy, 0);
+}
+
+} // namespace

@@ -41,11 +41,6 @@ LPVOID ListHorizontalElement::GetInterface(LPCTSTR pstrName)
     return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
-UINT ListHorizontalElement::GetControlFlags() const
-{
-    return IsEnabled() ? UINT(DuiLib::UIFLAG_WANTRETURN) : 0u;
-}
-
 int ListHorizontalElement::GetIndex() const
 {
     return m_iIndex;
@@ -132,8 +127,7 @@ void ListHorizontalElement::SetPos(RECT rc, bool bNeedInvalidate)
 void ListHorizontalElement::DoEvent(DuiLib::TEventUI& event)
 {
     if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (m_pOwner != nullptr) m_pOwner->DoEvent(event);
-        else CHorizontalLayoutUI::DoEvent(event);
+        CHorizontalLayoutUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
@@ -162,9 +156,8 @@ void ListHorizontalElement::DoEvent(DuiLib::TEventUI& event)
     default:
         break;
     }
-    // Wheel and keys scroll or move the selection of the list.
-    if (m_pOwner != nullptr) m_pOwner->DoEvent(event);
-    else CHorizontalLayoutUI::DoEvent(event);
+    // The rest goes up the tree: the wheel reaches the list body, which scrolls.
+    CHorizontalLayoutUI::DoEvent(event);
 }
 
 DWORD ListHorizontalElement::ItemBkColor()

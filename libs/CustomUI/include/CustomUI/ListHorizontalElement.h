@@ -15,7 +15,6 @@ public:
 
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
-    UINT GetControlFlags() const override;
 
     int GetIndex() const override;
     void SetIndex(int iIndex) override;
