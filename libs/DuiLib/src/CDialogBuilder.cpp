@@ -94,15 +94,17 @@ public:
     CBuilder(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager) : m_pCallback(pCallback), m_pManager(pManager) {}
 
     // Builds the control children of node into pParent; answers the first one made.
-    CControlUI* Parse(const pugi::xml_node& node, CControlUI* pParent)
+    CControlUI* Parse(const pugi::xml_node& node, CControlUI* pParent, int depth = 0)
     {
+        // A hostile skin nested deeper than any real one would exhaust the stack.
+        if (depth > kMaxDepth) return nullptr;
         CControlUI* pFirst = nullptr;
         IContainerUI* pContainer = pParent ? static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer")) : nullptr;
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() != pugi::node_element || IsResourceTag(child) || IsTag(child, L"Window")) continue;
             CControlUI* pControl = Create(child.name());
             if (!pControl) continue;
-            if (pControl->GetInterface(L"IContainer") && child.first_child()) Parse(child, pControl);
+            if (pControl->GetInterface(L"IContainer") && child.first_child()) Parse(child, pControl, depth + 1);
             if (pParent) {
                 if (!pContainer || !pContainer->Add(pControl)) {
                     delete pControl;
@@ -121,6 +123,8 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 200;
+
     CControlUI* Create(LPCTSTR pstrTag)
     {
         if (CControlUI* c = CreateBuiltinControl(pstrTag)) return c;

@@ -707,7 +707,7 @@ SIZE CPaintManagerUI::GetInitSize() const { return m_pImpl->initSize; }
 void CPaintManagerUI::SetInitSize(int cx, int cy)
 {
     Impl& d = *m_pImpl;
-    d.initSize = SIZE{std::clamp(cx, 0, 16000), std::clamp(cy, 0, 16000)};
+    d.initSize = SIZE{std::clamp(cx, 0, 8000), std::clamp(cy, 0, 8000)};
     if (d.hWnd && !d.pRoot && d.initSize.cx > 0 && d.initSize.cy > 0)
         ::SetWindowPos(d.hWnd, nullptr, 0, 0, ScaleValue(d.initSize.cx), ScaleValue(d.initSize.cy),
                        SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
