@@ -102,14 +102,29 @@ TEST_F(CQuillboxTest, RefusedActivityRegistersNothing)
     EXPECT_EQ(3, ActivityRequests());
 }
 
+std::wstring ForegroundCaption()
+{
+    wchar_t caption[64] = {};
+    ::GetWindowTextW(::GetForegroundWindow(), caption, 64);
+    return caption;
+}
+
 TEST_F(CQuillboxTest, SecondReaderForAShownActivityOnlyBringsItForward)
 {
     ReaderRef owner(NewReader());
     SHOW_OR_SKIP(owner, L"1001");
+    EXPECT_EQ(L"信息报送", ForegroundCaption());
     int requests = ActivityRequests();
+
+    Handles::unique_hwnd other(::CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                                 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(other);
+    ::SetForegroundWindow(other.Get());
+    ASSERT_EQ(L"other", ForegroundCaption());
 
     ReaderRef caller(NewReader());
     EXPECT_TRUE(caller->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_EQ(L"信息报送", ForegroundCaption());
     EXPECT_TRUE(owner->ShowActivity(L"host", 0, L"1001"));
     EXPECT_EQ(requests, ActivityRequests());
 
