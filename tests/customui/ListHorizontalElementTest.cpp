@@ -116,6 +116,16 @@ TEST_F(ListHorizontalElementTest, ClickedRowIsSelectedAndDrawsTheListsSelectedCo
     EXPECT_TRUE(pRow1->IsSelected());
     EXPECT_EQ(pList->GetCurSel(), 1);
     EXPECT_EQ(CountColour(corner, 0x0000FFu), 0);
+
+    // Hovering the unselected row draws the list's hot colour, and leaving it takes it away.
+    const RECT rcLabel = m_window.Find(L"c1")->GetPos();
+    ::SendMessageW(m_window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(rcLabel.left + 5, rcLabel.top + 5));
+    EXPECT_TRUE(pRow0->IsHot());
+    EXPECT_EQ(CountColour(corner, 0x00FF00u), 9);
+    const RECT rcOther = m_window.Find(L"d0")->GetPos();
+    ::SendMessageW(m_window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(rcOther.left + 5, rcOther.top + 5));
+    EXPECT_FALSE(pRow0->IsHot());
+    EXPECT_EQ(CountColour(corner, 0x00FF00u), 0);
 }
 
 TEST_F(ListHorizontalElementTest, DisabledRowCannotBeSelected)
