@@ -15,7 +15,9 @@ extern "C" __declspec(dllexport) IReader* GetReader()
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH || reason == DLL_THREAD_ATTACH) {
+    // Once per process: a thread attach would hand over the same handle, but rewriting
+    // DuiLib's resource path from a starting worker races with the UI thread reading it.
+    if (reason == DLL_PROCESS_ATTACH) {
         DllModule::Instance().SetModule(instance);
         DuiLib::CPaintManagerUI::SetInstance(instance);
         DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"Skin");
