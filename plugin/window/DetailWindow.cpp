@@ -64,7 +64,7 @@ DetailWindow::DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t*
       m_pReader(reader),
       m_strActivityId(activityId ? activityId : L"")
 {
-    if (m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
+    if (m_pChannelDll && m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
 }
 
 DetailWindow::~DetailWindow() = default;

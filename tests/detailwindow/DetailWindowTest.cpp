@@ -494,3 +494,56 @@ TEST_F(DetailWindowTest, HostileRecordsNeverBreakTheWindow)
     ::UpdateWindow(window); // paints the huge texts once
     EXPECT_TRUE(::IsWindow(window));
 }
+
+namespace {
+
+// Pixels in rc that are clearly red (the stamps' ink).
+int CountRed(const TestDriver::CRenderedImage& image, const RECT& rc)
+{
+    int count = 0;
+    for (int y = std::max(0L, rc.top); y < std::min<LONG>(image.Height(), rc.bottom); ++y) {
+        for (int x = std::max(0L, rc.left); x < std::min<LONG>(image.Width(), rc.right); ++x) {
+            DWORD rgb = image.At(x, y);
+            int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+            count += r > 150 && g < 140 && b < 140;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(DetailWindowTest, TheStampIsDrawnOnlyOnAnActivityThatIsNoLongerValid)
+{
+    const struct {
+        const char* what;
+        std::wstring end;
+        bool valid;
+        bool stamped;
+    } cases[] = {
+        {"valid", DayText(5), true, false},
+        {"ended", DayText(-1), true, true},
+        {"marked invalid", DayText(5), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        activity.m_strEndDate = c.end.c_str();
+        activity.m_bValid = c.valid;
+        HWND window = Open();
+        ASSERT_NE(window, nullptr);
+        TestDriver::PumpPending();
+        TestDriver::CRenderedImage image = TestDriver::Render(window);
+        ASSERT_FALSE(image.IsEmpty());
+        const RECT& over = Find(window, L"over")->GetPos();
+        const RECT& valid = Find(window, L"valid")->GetPos();
+        // The stamp control takes no room while hidden: look where it stands when shown.
+        RECT stampArea{valid.right - 120, valid.top, valid.right, valid.bottom};
+        int red = CountRed(image, c.stamped ? over : stampArea);
+        if (c.stamped) EXPECT_GT(red, 60) << "the stamp's ink";
+        else EXPECT_EQ(red, 0);
+        // The empty state is drawn into the page area.
+        const RECT& area = Find(window, L"main_area")->GetPos();
+        EXPECT_GT(image.CountNot(area, 0xFFFFFF), 500);
+        TearDown();
+    }
+}
