@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows sample activities in the real host on a virtual display and saves a screenshot of
-# each: scripts/screenshots.sh [activity id ...]   (default: 1001 1002 1003 1005)
-# Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/.
+# each: scripts/screenshots.sh [--docs] [activity id ...]   (default: 1001 1002 1003 1005)
+# Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/;
+# with --docs the window alone is also cut out into docs/screenshots/.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,6 +10,8 @@ build=${BUILD_DIR:-$here/build}
 out=${SCREENSHOT_DIR:-$build/screenshots}
 display=${SCREENSHOT_DISPLAY:-:57}
 host_exe=$build/bin/QuillboxHost.exe
+docs=0
+if [ "${1:-}" = "--docs" ]; then docs=1; shift; fi
 ids=("$@")
 [ ${#ids[@]} -gt 0 ] || ids=(1001 1002 1003 1005)
 
@@ -72,6 +75,12 @@ for id in "${ids[@]}"; do
   host_pid=$!
   if grab_when_settled "$file"; then
     echo "screenshots: $file"
+    if [ $docs = 1 ]; then
+      case $id in 1001) name=valid;; 1002) name=expired;; 1003) name=invalid;; 1005) name=empty;; *) name=sample;; esac
+      mkdir -p "$here/docs/screenshots"
+      convert "$file" -fuzz 1% -trim +repage -strip -define png:exclude-chunks=date,time \
+        "$here/docs/screenshots/activity-$id-$name.png"
+    fi
   else
     echo "screenshots: nothing to see for activity $id" >&2
     status=1
