@@ -152,12 +152,17 @@ T* DetailWindow::FindControl(LPCTSTR name, LPCTSTR className)
 CControlUI* DetailWindow::CreateControl(LPCTSTR pstrClass)
 {
     if (!pstrClass) return nullptr;
-    if (wcscmp(pstrClass, L"InsideList") == 0) return new InsideList;
-    if (wcscmp(pstrClass, L"CustomUI::Text") == 0) return new CustomUI::MultipleText;
-    if (wcscmp(pstrClass, L"InsideOption") == 0) return new InsideOption; // both heights -1
-    CControlConstructor constructor;
-    if (CControlUI* control = constructor.CreateControl(pstrClass)) return control;
-    return WindowImplBase::CreateControl(pstrClass);
+    try {
+        if (wcscmp(pstrClass, L"InsideList") == 0) return new InsideList;
+        if (wcscmp(pstrClass, L"CustomUI::Text") == 0) return new CustomUI::MultipleText;
+        if (wcscmp(pstrClass, L"InsideOption") == 0) return new InsideOption; // both heights -1
+        CControlConstructor constructor;
+        if (CControlUI* control = constructor.CreateControl(pstrClass)) return control;
+        return WindowImplBase::CreateControl(pstrClass);
+    } catch (...) {
+        // The builder skips a node it gets no control for.
+        return nullptr;
+    }
 }
 
 void DetailWindow::Notify(TNotifyUI& msg)
