@@ -100,7 +100,8 @@ TEST_F(ListTest, OnlyVisibleRowsArePaintedAndTheBodyScrolls)
     RECT thumb = list->GetVerticalScrollBar()->GetThumbRect();
     POINT from = {(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
     int track = list->GetVerticalScrollBar()->GetHeight() - (thumb.bottom - thumb.top);
-    ASSERT_TRUE(TestDriver::Drag(m_window->GetHWND(), from, POINT{from.x, from.y + track / 10}));
+    // The pointer wanders off the narrow bar while dragging; the drag goes on.
+    ASSERT_TRUE(TestDriver::Drag(m_window->GetHWND(), from, POINT{from.x - 60, from.y + track / 10}));
     EXPECT_NEAR(list->GetScrollPos().cy, list->GetScrollRange().cy / 10, list->GetScrollRange().cy / 20);
     EXPECT_EQ(m_window->Find(L"r0c0")->GetPos().top, 24 - list->GetScrollPos().cy);
 }

@@ -955,7 +955,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         d.lastMouse = pt;
         CControlUI* pNew = FindControl(pt);
-        if (pNew != d.pHover) {
+        // While a press lasts the pressed control keeps the mouse (a dragged thumb may leave its bar).
+        if (pNew != d.pHover && !d.pEventClick) {
             CControlUI* old = d.pHover;
             d.pHover = pNew;
             if (old) Deliver(old, MakeEvent(UIEVENT_MOUSELEAVE, old, pt, wParam, lParam));
