@@ -1,6 +1,7 @@
 #pragma once
 // A real skinned window for the tests: built from XML text in SetUp, destroyed in TearDown.
 #include <DuiLib/UIlib.h>
+#include <commctrl.h>
 #include "TestDriver.h"
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -173,3 +173,86 @@ TEST(DuiString, BehavesAsTheLibrarysWideString)
     EXPECT_TRUE(CDuiString(L"abc") == L"abc");
     EXPECT_TRUE(CDuiString(L"abc") != L"abd");
 }
+
+TEST_F(SkinWindowTest, HighDpiScalesSkinLengths)
+{
+    SkinWindow& w = OpenSkin(LR"(<Window size="400,300"><VerticalLayout inset="5,5,5,5" childpadding="4">
+        <Control name="a" height="40" padding="10,0,0,0"/><Control name="b" width="50" height="20"/></VerticalLayout></Window>)");
+    struct { int dpi; RECT a; RECT b; } cases[] = {
+        {96, {15, 5, 395, 45}, {5, 49, 55, 69}},
+        {192, {30, 10, 390, 90}, {10, 98, 110, 138}},
+        {144, {23, 8, 392, 68}, {8, 74, 83, 104}}, // halves round up
+    };
+    for (auto& c : cases) {
+        w.Manager().SetDPI(c.dpi);
+        TestDriver::Render(w.GetHWND());
+        RECT a = w.Find(L"a")->GetPos(), b = w.Find(L"b")->GetPos();
+        EXPECT_TRUE(::EqualRect(&a, &c.a)) << c.dpi << ": a " << a.left << "," << a.top << "," << a.right << "," << a.bottom;
+        EXPECT_TRUE(::EqualRect(&b, &c.b)) << c.dpi << ": b " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+    }
+    EXPECT_EQ(w.Find(L"a")->GetFixedHeight(), 40) << "the skin value itself is not changed";
+}
+
+TEST_F(SkinWindowTest, HoverShowsTheControlsToolTip)
+{
+    SkinWindow& w = OpenSkin(LR"(<Window size="300,200"><VerticalLayout>
+        <Button name="tip" height="40" tooltip="Opens the file"/><Control name="none" height="40"/></VerticalLayout></Window>)");
+    auto tipText = [&]() -> std::wstring {
+        HWND tt = w.Manager().GetTooltipWindow();
+        if (!tt) return L"<none>";
+        wchar_t buffer[64] = {};
+        TOOLINFOW ti = {};
+        ti.cbSize = TTTOOLINFOW_V2_SIZE;
+        ti.hwnd = w.GetHWND();
+        ti.uId = 1;
+        ti.lpszText = buffer;
+        ::SendMessageW(tt, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+        return buffer;
+    };
+    EXPECT_EQ(tipText(), L"<none>") << "no tool tip window before one is needed";
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    EXPECT_EQ(tipText(), L"Opens the file");
+    ::SendMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 60));
+    EXPECT_EQ(tipText(), L"");
+}
+
+namespace {
+
+// Answers WM_USER + 7 itself and lets everything else through in the documented order.
+class CustomWindow : public SkinWindow {
+public:
+    using SkinWindow::SkinWindow;
+    int custom = 0;
+protected:
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) override
+    {
+        if (uMsg == WM_USER + 7) {
+            ++custom;
+            return 77;
+        }
+        if (uMsg == WM_TIMER) ++custom; // seen before the paint manager turns it into events
+        bHandled = FALSE;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(WindowMessages, CustomHandlerComesBeforeThePaintManager)
+{
+    CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+    CustomWindow w(L"<Window size=\"100,100\"><Button name=\"b\"/></Window>");
+    ASSERT_NE(w.Open(100, 100), nullptr);
+    EXPECT_EQ(::SendMessageW(w.GetHWND(), WM_USER + 7, 0, 0), 77);
+    EXPECT_EQ(w.custom, 1);
+    bool timerSeen = false;
+    struct Probe {
+        bool* seen;
+        bool Handle(void* p) { if (static_cast<TEventUI*>(p)->Type == UIEVENT_TIMER) *seen = true; return true; }
+    } probe{&timerSeen};
+    w.Find(L"b")->OnEvent += MakeDelegate(&probe, &Probe::Handle);
+    w.Manager().SetTimer(w.Find(L"b"), 1, 10);
+    EXPECT_TRUE(TestDriver::PumpUntil([&] { return timerSeen; }));
+    EXPECT_GE(w.custom, 2);
+    ::DestroyWindow(w.GetHWND());
+}
