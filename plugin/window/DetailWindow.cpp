@@ -115,8 +115,16 @@ void DetailWindow::OnFinalMessage(HWND hWnd)
 {
     WindowImplBase::OnFinalMessage(hWnd);
     if (m_pReader) m_pReader->OnWindowFinal(this, m_strActivityId);
-    if (m_pFinalised) *m_pFinalised = true;
-    delete this;
+    // A window whose creation failed is deleted by its creator, which still holds it.
+    if (!m_bCreating) delete this;
+}
+
+HWND DetailWindow::CreateNativeWindow()
+{
+    m_bCreating = true;
+    HWND hwnd = Create(nullptr, L"信息报送", 0x10CF0000, 0x02060000, 0, 0, 0, 0);
+    m_bCreating = false;
+    return hwnd;
 }
 
 LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled)

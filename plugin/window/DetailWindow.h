@@ -41,9 +41,9 @@ public:
     DuiLib::CPaintManagerUI* GetManager() { return &m_PaintManager; }
     DuiLib::IDialogBuilderCallback* GetBuilderCallback() { return this; }
 
-    // Set to true when the object deletes itself, so a creator whose Create failed (the
-    // native window then already went through its final message) does not delete it again.
-    void WatchFinal(bool* finalised) { m_pFinalised = finalised; }
+    // Creates the native window (caption "信息报送"). While this runs the caller owns the
+    // object, also when the creation fails half-way; afterwards the native window does.
+    HWND CreateNativeWindow();
 
     void Notify(DuiLib::TNotifyUI& msg) override;
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
@@ -85,5 +85,5 @@ private:
     CWindowTaskbarIcon m_taskbarIcon;
     BaseLib::CTString m_strActivityId;
     DuiLib::CTabLayoutUI* m_pMainArea = nullptr;
-    bool* m_pFinalised = nullptr;
+    bool m_bCreating = false;
 };

@@ -8,17 +8,9 @@ IActivityWindow* CreateActivityWindow(CQuillbox* reader, int activityNumber, con
 {
     try {
         auto window = std::make_unique<DetailWindow>(reader, activityNumber, activityId);
-        bool finalised = false;
-        window->WatchFinal(&finalised);
-        HWND hwnd = window->Create(nullptr, L"信息报送", 0x10CF0000, 0x02060000, 0, 0, 0, 0);
-        // From the first message on the native window owns the object: its final message
-        // deletes it, also when the creation fails half-way.
+        if (!window->CreateNativeWindow()) return nullptr;
+        // From here the native window owns the object: its final message deletes it.
         DetailWindow* created = window.release();
-        if (!hwnd) {
-            if (!finalised) delete created;
-            return nullptr;
-        }
-        created->WatchFinal(nullptr);
         created->CenterWindow();
         created->ShowAndActivate();
         return created;

@@ -375,6 +375,21 @@ TEST_F(DetailWindowTest, ASkinWithoutARequiredControlClosesTheWindowSilently)
     }
 }
 
+TEST_F(DetailWindowTest, AnUnreadableSkinOpensNoWindowAndLeavesNothingBehind)
+{
+    // Regression: a window whose creation failed half-way had already deleted itself in
+    // its final message and was then deleted a second time by its creator.
+    for (const char* skin : {"<Window><VerticalLayout>", "", "not xml at all"}) {
+        SCOPED_TRACE(skin);
+        s_fixture->WriteSkin(skin);
+        control().SetActivity(activity);
+        EXPECT_FALSE(NewReader()->ShowActivity(L"host", 0, L"1001"));
+        EXPECT_TRUE(DetailWindows().empty());
+    }
+    s_fixture->WriteSkin(s_fixture->OriginalSkin());
+    EXPECT_NE(Open(L"1001"), nullptr) << "nothing was registered for the failed attempts";
+}
+
 TEST_F(DetailWindowTest, AWindowWhoseOwnFetchFailsClosesWithoutAMessage)
 {
     // The reader's fetch succeeds, the window's own one fails.
