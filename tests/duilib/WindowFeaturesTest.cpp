@@ -106,6 +106,22 @@ TEST_F(SkinWindowTest, EditIsARealNativeEditThatTypesAndTabsOut)
     EXPECT_FALSE(::IsWindowVisible(native));
 }
 
+TEST_F(SkinWindowTest, EditScrolledOutOfItsContainerIsHidden)
+{
+    SkinWindow& w = OpenSkin(LR"(<Window size="300,200"><VerticalLayout>
+        <VerticalLayout name="box" height="60" vscrollbar="true">
+          <Edit name="e" height="24"/><Control height="200"/>
+        </VerticalLayout><Control/></VerticalLayout></Window>)");
+    auto* box = static_cast<CContainerUI*>(w.Find(L"box"));
+    HWND native = static_cast<CEditUI*>(w.Find(L"e"))->GetNativeWindow();
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(native));
+    box->SetScrollPos(SIZE{0, 100});
+    EXPECT_FALSE(::IsWindowVisible(native));
+    box->SetScrollPos(SIZE{0, 0});
+    EXPECT_TRUE(::IsWindowVisible(native));
+}
+
 TEST_F(SkinWindowTest, ActiveXHostReportsOnceAfterWindowInit)
 {
     SkinWindow& w = OpenSkin(LR"(<Window size="300,200"><VerticalLayout><ActiveX name="Cell5" clsid="{00000000-0000-0000-0000-000000000000}"/></VerticalLayout></Window>)");

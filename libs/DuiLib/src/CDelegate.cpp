@@ -56,18 +56,17 @@ void CEventSource::operator-=(FnType pFn)
 
 bool CEventSource::operator()(void* param)
 {
-    ++m_nRunning;
-    bool result = true;
+    struct Running {
+        CEventSource& source;
+        explicit Running(CEventSource& s) : source(s) { ++source.m_nRunning; }
+        ~Running() { if (--source.m_nRunning == 0) source.Compact(); } // also when a delegate throws
+    } running(*this);
     // Index loop: delegates added while running are appended and run too.
     for (size_t i = 0; i < m_aDelegates.size(); ++i) {
         CDelegateBase* d = m_aDelegates[i];
-        if (d && !(*d)(param)) {
-            result = false;
-            break;
-        }
+        if (d && !(*d)(param)) return false;
     }
-    if (--m_nRunning == 0) Compact();
-    return result;
+    return true;
 }
 
 void CEventSource::Compact()

@@ -93,6 +93,9 @@ void CEditUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bI
 void CEditUI::CreateNativeWindow()
 {
     HWND hParent = m_pManager->GetPaintWindow();
+    // Without clipping, painting the skin would wipe the edit until it repaints itself.
+    LONG parentStyle = ::GetWindowLongW(hParent, GWL_STYLE);
+    if (!(parentStyle & WS_CLIPCHILDREN)) ::SetWindowLongW(hParent, GWL_STYLE, parentStyle | WS_CLIPCHILDREN);
     DWORD style = GetNativeStyle() | (m_bReadOnly ? ES_READONLY : 0) | (m_bPasswordMode ? ES_PASSWORD : 0);
     m_hwndEdit.Reset(::CreateWindowExW(0, L"EDIT", m_sText, style, 0, 0, 0, 0, hParent, nullptr,
                                        CPaintManagerUI::GetInstance(), nullptr));
@@ -111,9 +114,19 @@ void CEditUI::UpdateNativeWindow()
     rc.top += Scale(m_rcTextPadding.top);
     rc.right -= Scale(m_rcTextPadding.right);
     rc.bottom -= Scale(m_rcTextPadding.bottom);
-    bool show = IsVisible() && rc.right > rc.left && rc.bottom > rc.top;
+    // A native window is not clipped by the skin: cut it to what its ancestors show, so an
+    // edit scrolled out of a container does not float above the rest.
+    RECT rcVisible = rc;
+    for (CControlUI* p = m_pParent; p; p = p->GetParent()) ::IntersectRect(&rcVisible, &rcVisible, &p->GetPos());
+    bool show = IsVisible() && !::IsRectEmpty(&rcVisible);
     ::SetWindowPos(m_hwndEdit.Get(), nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    if (show) {
+        bool whole = ::EqualRect(&rcVisible, &rc) != FALSE;
+        // The system owns a region given to SetWindowRgn.
+        HRGN rgn = whole ? nullptr : ::CreateRectRgn(rcVisible.left - rc.left, rcVisible.top - rc.top, rcVisible.right - rc.left, rcVisible.bottom - rc.top);
+        ::SetWindowRgn(m_hwndEdit.Get(), rgn, TRUE);
+    }
     ::EnableWindow(m_hwndEdit.Get(), IsEnabled());
 }
 

@@ -772,18 +772,17 @@ namespace {
 // Counts nested message handling; removed controls are destroyed when it drops to zero.
 class DepthGuard {
 public:
-    DepthGuard(int& depth, std::vector<CControlUI*>& trash, std::function<void()> flush) : m_depth(depth), m_flush(std::move(flush))
-    {
-        (void)trash;
-        ++m_depth;
-    }
+    DepthGuard(int& depth, std::function<void()> onOutermostExit) : m_depth(depth), m_onExit(std::move(onOutermostExit)) { ++m_depth; }
     ~DepthGuard()
     {
-        if (--m_depth == 0) m_flush();
+        if (--m_depth == 0) m_onExit();
     }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
 private:
     int& m_depth;
-    std::function<void()> m_flush;
+    std::function<void()> m_onExit;
 };
 
 TEventUI MakeEvent(int type, CControlUI* pSender, POINT pt, WPARAM wParam, LPARAM lParam)
@@ -855,10 +854,7 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
 {
     Impl& d = *m_pImpl;
     if (uMsg != WM_KEYDOWN) return false;
-    if (wParam == VK_TAB) {
-        if (d.pFocus && (d.pFocus->GetControlFlags() & UIFLAG_WANTRETURN) && wParam != VK_TAB) return false;
-        return SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
-    }
+    if (wParam == VK_TAB) return SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
     if (wParam == VK_RETURN && d.pFocus && (d.pFocus->GetControlFlags() & UIFLAG_WANTRETURN)) return false;
     if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
         std::vector<IMessageFilterUI*> filters = d.preFilters;
@@ -875,7 +871,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 {
     Impl& d = *m_pImpl;
     if (!d.hWnd) return false;
-    DepthGuard guard(d.depth, d.trash, [&d] { d.FlushTrash(); });
+    DepthGuard guard(d.depth, [&d] { d.FlushTrash(); });
 
     for (auto* list : {&d.preFilters, &d.filters}) {
         std::vector<IMessageFilterUI*> filters = *list;
