@@ -175,8 +175,8 @@ CControlUI* DetailWindow::CreateControl(LPCTSTR pstrClass)
 
 void DetailWindow::Notify(TNotifyUI& msg)
 {
+    if (!msg.pSender) return;
     try {
-        if (!msg.pSender) return;
         if (msg.sType == L"windowinit") {
             Initialize();
         } else if (msg.sType == L"click") {
@@ -184,6 +184,8 @@ void DetailWindow::Notify(TNotifyUI& msg)
         }
     } catch (...) {
         CLog::Instance()->LogEx(1, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
+        // A window that could not set itself up closes, as when its fetch fails.
+        if (msg.sType == L"windowinit") Close(0);
     }
 }
 

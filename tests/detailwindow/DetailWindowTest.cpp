@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "DuiLib/UIlib.h"
@@ -403,6 +404,21 @@ TEST_F(DetailWindowTest, AWindowWhoseOwnFetchFailsClosesWithoutAMessage)
     EXPECT_EQ(fetches, 2);
     EXPECT_EQ(CountPrefix(control().Calls(), L"MarkRead("), 0);
     EXPECT_TRUE(ThreadWindows(L"#32770").empty()) << "no message box";
+}
+
+TEST_F(DetailWindowTest, AChannelThatThrowsDuringSetUpClosesTheWindow)
+{
+    static int fetches;
+    fetches = 0;
+    control().SetActivity(activity);
+    control().SetHook(L"GetActivityInfo", [](const wchar_t*, void*, void*) -> bool {
+        if (++fetches == 2) throw std::runtime_error("the service failed");
+        return true;
+    }, nullptr);
+    EXPECT_TRUE(NewReader()->ShowActivity(L"host", 0, L"1001"));
+    EXPECT_TRUE(PumpUntil([] { return DetailWindows().empty(); }));
+    EXPECT_EQ(fetches, 2);
+    EXPECT_EQ(CountPrefix(control().Calls(), L"MarkRead("), 0);
 }
 
 TEST_F(DetailWindowTest, AReaderReleasedWhileItsWindowIsOpenLeavesNothingBehind)
