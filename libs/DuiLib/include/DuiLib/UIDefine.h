@@ -47,32 +47,26 @@ enum EVENTTYPE_UI {
 static_assert(UIEVENT_BUTTONUP == 14 && UIEVENT_TIMER == 24 && UIEVENT__LAST == 27, "event numbers are a contract");
 
 // Control state bits.
-enum : UINT {
-    UISTATE_FOCUSED = 0x01,
-    UISTATE_SELECTED = 0x02,
-    UISTATE_DISABLED = 0x04,
-    UISTATE_HOT = 0x08,
-    UISTATE_PUSHED = 0x10,
-    UISTATE_READONLY = 0x20,
-    UISTATE_CAPTURED = 0x40,
-};
+constexpr UINT UISTATE_FOCUSED = 0x01;
+constexpr UINT UISTATE_SELECTED = 0x02;
+constexpr UINT UISTATE_DISABLED = 0x04;
+constexpr UINT UISTATE_HOT = 0x08;
+constexpr UINT UISTATE_PUSHED = 0x10;
+constexpr UINT UISTATE_READONLY = 0x20;
+constexpr UINT UISTATE_CAPTURED = 0x40;
 
 // Control flags answered by CControlUI::GetControlFlags.
-enum : UINT {
-    UIFLAG_TABSTOP = 0x01,
-    UIFLAG_SETCURSOR = 0x02,
-    UIFLAG_WANTRETURN = 0x04,
-};
+constexpr UINT UIFLAG_TABSTOP = 0x01;
+constexpr UINT UIFLAG_SETCURSOR = 0x02;
+constexpr UINT UIFLAG_WANTRETURN = 0x04;
 
 // Flags for CControlUI::FindControl.
-enum : UINT {
-    UIFIND_ALL = 0x00,
-    UIFIND_VISIBLE = 0x01,
-    UIFIND_ENABLED = 0x02,
-    UIFIND_HITTEST = 0x04,
-    UIFIND_TOP_FIRST = 0x08,
-    UIFIND_ME_FIRST = 0x80000000,
-};
+constexpr UINT UIFIND_ALL = 0x00;
+constexpr UINT UIFIND_VISIBLE = 0x01;
+constexpr UINT UIFIND_ENABLED = 0x02;
+constexpr UINT UIFIND_HITTEST = 0x04;
+constexpr UINT UIFIND_TOP_FIRST = 0x08;
+constexpr UINT UIFIND_ME_FIRST = 0x80000000;
 
 typedef CControlUI* (CALLBACK* FINDCONTROLPROC)(CControlUI*, LPVOID);
 
