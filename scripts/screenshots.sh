@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 out=${SCREENSHOT_DIR:-$build/screenshots}
-display=${SCREENSHOT_DISPLAY:-:57}
+display=${SCREENSHOT_DISPLAY:-}
 host_exe=$build/bin/QuillboxHost.exe
 docs=0
 if [ "${1:-}" = "--docs" ]; then docs=1; shift; fi
@@ -21,6 +21,13 @@ mkdir -p "$out"
 # A prefix of its own with Wine's normal (x11) driver: the test prefix uses the null driver.
 # The skins ask for "Microsoft YaHei", which Wine maps to WenQuanYi Micro Hei here.
 export WINEPREFIX=$build/wineprefix-x11 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A display nobody else uses: another Xvfb on the same number would get our pictures.
+if [ -z "$display" ]; then
+  for n in $(seq 57 99); do
+    if [ ! -e "/tmp/.X$n-lock" ] && ! xdpyinfo -display ":$n" >/dev/null 2>&1; then display=:$n; break; fi
+  done
+fi
+[ -n "$display" ] || { echo "screenshots: no free display number" >&2; exit 1; }
 export DISPLAY=$display
 
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -33,10 +40,14 @@ cleanup() {
 trap cleanup EXIT
 
 for _ in $(seq 100); do
+  kill -0 "$xvfb_pid" 2>/dev/null || break
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || { echo "screenshots: Xvfb did not start on $display" >&2; exit 1; }
+if ! kill -0 "$xvfb_pid" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
+  echo "screenshots: Xvfb did not start on $display" >&2
+  exit 1
+fi
 
 if [ ! -f "$WINEPREFIX/.quillbox-x11-ready" ]; then
   mkdir -p "$WINEPREFIX"
