@@ -114,6 +114,37 @@ TEST_F(ModalTest, SelfDeletingWindowClosedFromItsOwnHandler)
     EXPECT_EQ(w->ShowModal(), 4u); // w is deleted by now
 }
 
+TEST_F(ModalTest, WindowDestroyedFromInsideItsOwnClickHandler)
+{
+    // Destroying a self-deleting window from its own notification used to free the paint
+    // manager while its mouse handler was still running.
+    SkinWindow w(SkinWithButton(L"kill"));
+    bool finalInsideHandler = true;
+    w.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType != L"click") return;
+        ::DestroyWindow(w.GetHWND());
+        finalInsideHandler = w.bFinal;
+    };
+    TestDriver::AnswerNextWindow(TestDriver::HasControl(L"kill"), TestDriver::ClickControl(L"kill"));
+    ASSERT_NE(w.Open(), nullptr);
+    EXPECT_EQ(w.ShowModal(), 0u);
+    EXPECT_FALSE(finalInsideHandler) << "the final message ran under the window's own handlers";
+    EXPECT_TRUE(w.bFinal);
+
+    // An object that dies before its window leaves the window harmless.
+    HWND orphan = nullptr;
+    {
+        SkinWindow shortLived(SkinWithButton(L"o"));
+        orphan = shortLived.Open();
+        ASSERT_NE(orphan, nullptr);
+    }
+    ::SendMessageW(orphan, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ::InvalidateRect(orphan, nullptr, TRUE);
+    TestDriver::PumpPending();
+    EXPECT_EQ(CPaintManagerUI::FromHWND(orphan), nullptr);
+    ::DestroyWindow(orphan);
+}
+
 TEST_F(ModalTest, SystemMessageBoxIsAnsweredByButtonId)
 {
     TestDriver::AnswerNextWindow(TestDriver::IsSystemDialog(), TestDriver::PressButton(IDNO));

@@ -237,16 +237,27 @@ LRESULT CWindowWnd::Dispatch(CWindowWnd* pThis, HWND hWnd, UINT uMsg, WPARAM wPa
         pThis->m_hWnd = nullptr;
         pThis->m_bSubclassed = false;
         ::PostMessageW(nullptr, WM_NULL, 0, 0); // wakes a modal loop waiting in GetMessage
-        pThis->OnFinalMessage(hWnd);
+        // Destroyed from inside one of its own handlers: the object (which may delete itself
+        // in OnFinalMessage) must outlive the handlers still on the stack.
+        if (pThis->m_nDispatchDepth > 0) pThis->m_hWndFinalPending = hWnd;
+        else pThis->OnFinalMessage(hWnd);
         return lRes;
     }
+    LRESULT lRes = 0;
+    ++pThis->m_nDispatchDepth;
     try {
-        return pThis->HandleMessage(uMsg, wParam, lParam);
+        lRes = pThis->HandleMessage(uMsg, wParam, lParam);
     } catch (...) {
         // Nothing may unwind through the system's window procedure call.
         ::OutputDebugStringW(L"DuiLib: exception in a window message handler\n");
-        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+        lRes = ::IsWindow(hWnd) ? ::DefWindowProcW(hWnd, uMsg, wParam, lParam) : 0;
     }
+    if (--pThis->m_nDispatchDepth == 0 && pThis->m_hWndFinalPending) {
+        HWND hFinal = pThis->m_hWndFinalPending;
+        pThis->m_hWndFinalPending = nullptr;
+        pThis->OnFinalMessage(hFinal);
+    }
+    return lRes;
 }
 
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -54,6 +54,8 @@ private:
     static LRESULT Dispatch(CWindowWnd* pThis, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     struct ModalState;
     ModalState* m_pModal = nullptr; // the innermost ShowModal running for this window
+    int m_nDispatchDepth = 0;       // messages of this window being handled right now
+    HWND m_hWndFinalPending = nullptr;
 };
 
 } // namespace DuiLib
