@@ -195,9 +195,17 @@ TEST_F(EventDeliveryTest, KeyboardMovesFocusAndActivates)
     EXPECT_TRUE(w.Saw(L"click:b"));
     ::SendMessageW(h, WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_EQ(std::count(w.notifications.begin(), w.notifications.end(), L"click:b"), 2);
-    // Focus wraps from the last tab stop to the first.
+    // Focus wraps from the last tab stop to the first, and Shift+Tab goes back.
     for (int i = 0; i < 3; ++i) ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(w.Manager().GetFocus(), a);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 0);
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(w.Manager().GetFocus(), w.Find(L"row2"));
     // Escape closes the window.
     ::SendMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(TestDriver::PumpUntil([&] { return !::IsWindow(h); }));
