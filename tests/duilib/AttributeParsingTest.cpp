@@ -47,6 +47,7 @@ TEST(AttributeParsing, SkinValuesReachTheirSetters)
         {L"Control", L"bordersize", L"2", [](CControlUI& c) { return SameRect(c.GetBorderRect(), {2, 2, 2, 2}); }},
         {L"Control", L"bordersize", L"0,0,0,1", [](CControlUI& c) { return SameRect(c.GetBorderRect(), {0, 0, 0, 1}); }},
         {L"Control", L"bordersize", L"-3", [](CControlUI& c) { return SameRect(c.GetBorderRect(), {0, 0, 0, 0}); }},
+        {L"Control", L"bottombordersize", L"1", [](CControlUI& c) { return SameRect(c.GetBorderRect(), {0, 0, 0, 1}); }},
         // lengths: negatives and garbage leave the length unset, absurd ones are clamped
         {L"Control", L"width", L"120", [](CControlUI& c) { return c.GetFixedWidth() == 120; }},
         {L"Control", L"height", L"-30", [](CControlUI& c) { return c.GetFixedHeight() == 0; }},

@@ -10,6 +10,7 @@ const wchar_t kSkin[] = LR"(<?xml version="1.0" encoding="utf-8"?>
   <VerticalLayout name="root" bkcolor="#FFFFFFFF">
     <Label name="title" text="Hello" height="40" textcolor="#FF000000" font="0"/>
     <Button name="ok" text="OK" height="40" bkcolor="#FF2050C0" textcolor="#FFFFFFFF"/>
+    <Control name="rule" height="20" bordercolor="#FFFF0000" bottombordersize="1"/>
     <Control/>
   </VerticalLayout>
 </Window>)";
@@ -36,6 +37,8 @@ TEST_F(SkinWindowTest, WindowFromSkinLaysOutDrawsAndClicks)
     ASSERT_FALSE(image.IsEmpty());
     EXPECT_EQ(image.At(2, 50), 0x2050C0u);         // button background
     EXPECT_EQ(image.At(2, 150), 0xFFFFFFu);        // root background below
+    EXPECT_EQ(image.At(150, 99), 0xFF0000u);       // the rule's bottom border
+    EXPECT_EQ(image.At(150, 90), 0xFFFFFFu);
     EXPECT_GT(image.CountDark(RECT{0, 0, 300, 40}), 10); // the title's glyphs
     EXPECT_GT(image.CountNot(RECT{0, 40, 300, 80}, 0x2050C0), 10); // the button's caption
 

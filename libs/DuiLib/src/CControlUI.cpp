@@ -288,6 +288,10 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
              if (wcschr(v, L',')) c.SetBorderSize(ParseRect(v));
              else c.SetBorderSize(ParseLength(v));
          }},
+        {L"leftbordersize", [](C& c, LPCTSTR v) { RECT r = c.GetBorderRect(); r.left = ParseLength(v); c.SetBorderSize(r); }},
+        {L"topbordersize", [](C& c, LPCTSTR v) { RECT r = c.GetBorderRect(); r.top = ParseLength(v); c.SetBorderSize(r); }},
+        {L"rightbordersize", [](C& c, LPCTSTR v) { RECT r = c.GetBorderRect(); r.right = ParseLength(v); c.SetBorderSize(r); }},
+        {L"bottombordersize", [](C& c, LPCTSTR v) { RECT r = c.GetBorderRect(); r.bottom = ParseLength(v); c.SetBorderSize(r); }},
         {L"borderround", [](C& c, LPCTSTR v) { c.SetBorderRound(ParseSize(v)); }},
         {L"visible", [](C& c, LPCTSTR v) { c.SetVisible(ParseBool(v)); }},
         {L"enabled", [](C& c, LPCTSTR v) { c.SetEnabled(ParseBool(v)); }},
