@@ -282,6 +282,27 @@ TEST_F(ProgressWindowTest, CloseRequestsAreIgnoredUntilTheWorkerHasPosted)
     }
 }
 
+TEST_F(ProgressWindowTest, QuitDuringATransferWaitsForItsResultAndKeepsTheQuit)
+{
+    // The host's loop is ending: the modal loop gives up at once, but the result must still
+    // be the worker's, and no window may be left behind that reaches the window object.
+    m_channel.SetDelay(L"DownloadFile", 300);
+    ModalSteps steps([&] {
+        if (!TestDriver::FindWindowWithControl(L"progress") || m_channel.CallCount(L"DownloadFile") == 0) return false;
+        PostQuitMessage(7);
+        return true;
+    });
+    {
+        ProgressWindow window(&m_download, 33);
+        EXPECT_EQ(window.RunModal(), 1);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_FALSE(TestDriver::FindWindowWithControl(L"progress"));
+    }
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
 struct HeldCall {
     void* pRecord;
     HANDLE hRelease;
