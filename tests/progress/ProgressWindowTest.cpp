@@ -145,6 +145,14 @@ TEST_F(ProgressWindowTest, CallsOnlyTheFirstOperationThatApplies)
              return window;
          },
          true, 1, L"ReportForms(5,\"某公司\",[{31,\"表.xml\"}],37)"},
+        {"report listing one record twice is still one transfer",
+         [&] {
+             auto window = std::make_unique<ProgressWindow>(5, L"某公司", 36);
+             window->m_lstUploadBatch.Add(&batchUpload);
+             window->m_lstUploadBatch.Add(&batchUpload);
+             return window;
+         },
+         true, 1, L"UploadFiles(5,\"某公司\",[{21,\"上传.pdf\"},{21,\"上传.pdf\"}],36)"},
         {"report with both lists empty", [&] { return std::make_unique<ProgressWindow>(5, L"某公司", 38); },
          true, 2, L""},
         {"channel answers false", [&] { return std::make_unique<ProgressWindow>(&m_download, 39); }, false, 2,
