@@ -145,6 +145,17 @@ TEST_F(ModalTest, WindowDestroyedFromInsideItsOwnClickHandler)
     ::DestroyWindow(orphan);
 }
 
+TEST_F(ModalTest, AnswerFindsAWindowOpenedBeforeItWasQueued)
+{
+    SkinWindow w(SkinWithButton(L"z"));
+    w.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"click") w.Close(9);
+    };
+    ASSERT_NE(w.Open(), nullptr);
+    TestDriver::AnswerNextWindow(TestDriver::HasControl(L"z"), TestDriver::ClickControl(L"z"));
+    EXPECT_EQ(w.ShowModal(), 9u);
+}
+
 TEST_F(ModalTest, SystemMessageBoxIsAnsweredByButtonId)
 {
     TestDriver::AnswerNextWindow(TestDriver::IsSystemDialog(), TestDriver::PressButton(IDNO));

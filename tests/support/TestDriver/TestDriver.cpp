@@ -2,7 +2,6 @@
 #include <UniqueHandle.h>
 #include <algorithm>
 #include <deque>
-#include <set>
 
 using namespace DuiLib;
 
@@ -14,7 +13,6 @@ struct TAnswer {
     WindowPredicate pred;
     WindowAction action;
     DWORD deadline;
-    std::set<HWND> existing; // open when the answer was queued
 };
 
 std::deque<TAnswer> g_answers;
@@ -48,7 +46,8 @@ void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     for (HWND h : TopLevelWindows()) {
-        if (next.existing.count(h) || !::IsWindowVisible(h) || !next.pred(h)) continue;
+        // Owners of a running modal window are disabled, so this finds the innermost one.
+        if (!::IsWindowVisible(h) || !::IsWindowEnabled(h) || !next.pred(h)) continue;
         TAnswer answer = std::move(next);
         g_answers.pop_front();
         StopTimerIfIdle();
@@ -182,8 +181,7 @@ bool Click(LPCTSTR name)
 
 void AnswerNextWindow(WindowPredicate pred, WindowAction action, DWORD timeoutMs)
 {
-    std::vector<HWND> open = TopLevelWindows();
-    g_answers.push_back({std::move(pred), std::move(action), ::GetTickCount() + timeoutMs, std::set<HWND>(open.begin(), open.end())});
+    g_answers.push_back({std::move(pred), std::move(action), ::GetTickCount() + timeoutMs});
     if (!g_answerTimer) g_answerTimer = ::SetTimer(nullptr, 0, 30, AnswerTick);
 }
 

@@ -34,8 +34,9 @@ bool Drag(HWND hWnd, POINT from, POINT to);
 using WindowPredicate = std::function<bool(HWND)>;
 using WindowAction = std::function<void(HWND)>;
 
-// Waits (on a thread timer, so it runs inside whatever modal loop is running) for a window
-// matching pred that was not open when this was called, and runs action on it. Answers queue
+// Waits (on a thread timer, so it runs inside whatever modal loop is running) for a visible,
+// enabled top-level window matching pred, and runs action on it once. The owners of a running
+// modal window are disabled, so the innermost modal window is the one found. Answers queue
 // up and are used in order.
 void AnswerNextWindow(WindowPredicate pred, WindowAction action, DWORD timeoutMs = 10000);
 // True once every queued answer has been used; false when one timed out.
