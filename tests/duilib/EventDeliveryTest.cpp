@@ -112,6 +112,33 @@ TEST_F(EventDeliveryTest, DelegateAnsweringFalseConsumesOnlyThatEvent)
     EXPECT_GT(calls, 0);
 }
 
+TEST_F(EventDeliveryTest, DisabledControlsAndTheInsideOfDisabledContainersTakeNoClicks)
+{
+    // Delegates run before a control's own handling, so a greyed row's buttons used to act.
+    SkinWindow& w = Open();
+    CControlUI* a = w.Find(L"a");
+    CControlUI* row1 = w.Find(L"row1");
+    CControlUI* rows = w.Find(L"rows");
+    struct { const char* what; CControlUI* disable; CControlUI* click; } cases[] = {
+        {"disabled button", a, a},
+        {"button inside a disabled container", rows, row1},
+    };
+    for (auto& tc : cases) {
+        EventLog log;
+        tc.click->OnEvent += MakeDelegate(&log, &EventLog::Handle);
+        tc.disable->SetEnabled(false);
+        w.notifications.clear();
+        ASSERT_TRUE(TestDriver::Click(tc.click));
+        EXPECT_EQ(log.Count(UIEVENT_BUTTONDOWN) + log.Count(UIEVENT_BUTTONUP), 0) << tc.what;
+        EXPECT_FALSE(w.SawType(L"click")) << tc.what;
+        tc.disable->SetEnabled(true);
+        ASSERT_TRUE(TestDriver::Click(tc.click));
+        EXPECT_EQ(log.Count(UIEVENT_BUTTONUP), 1) << tc.what;
+        EXPECT_TRUE(w.SawType(L"click")) << tc.what;
+        tc.click->OnEvent -= MakeDelegate(&log, &EventLog::Handle);
+    }
+}
+
 TEST_F(EventDeliveryTest, ControlRemovingItselfFromItsOwnDelegateLivesUntilTheEventReturns)
 {
     SkinWindow& w = Open();

@@ -785,6 +785,14 @@ private:
     std::function<void()> m_onExit;
 };
 
+// A control takes clicks and keys only when it and every container around it are enabled.
+bool TakesInput(CControlUI* pControl)
+{
+    for (CControlUI* p = pControl; p; p = p->GetParent())
+        if (!p->IsEnabled()) return false;
+    return pControl != nullptr;
+}
+
 TEventUI MakeEvent(int type, CControlUI* pSender, POINT pt, WPARAM wParam, LPARAM lParam)
 {
     TEventUI ev;
@@ -978,6 +986,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.lastMouse = pt;
         CControlUI* pControl = FindControl(pt);
         if (!pControl) return false;
+        if (!TakesInput(pControl)) return true; // a disabled control swallows the press
         d.pEventClick = pControl;
         SetCapture();
         if (pControl->GetControlFlags() & UIFLAG_TABSTOP) pControl->SetFocus();
@@ -992,8 +1001,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         d.pEventClick = nullptr; // before releasing: WM_CAPTURECHANGED must not see a press
         ReleaseCapture();
         if (!pClick) return false;
-        // Only a release over the control that took the press counts as a button-up.
-        if (FindControl(pt) == pClick) {
+        // Only a release over the control that took the press counts as a button-up, and
+        // only while it still takes input (the press may have disabled it).
+        if (FindControl(pt) == pClick && TakesInput(pClick)) {
             Deliver(pClick, MakeEvent(UIEVENT_BUTTONUP, pClick, pt, wParam, lParam));
         } else {
             if (d.pHover == pClick) d.pHover = nullptr;
@@ -1011,7 +1021,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_RBUTTONDOWN: {
         CControlUI* pControl = FindControl(pt);
         if (!pControl) return false;
-        Deliver(pControl, MakeEvent(UIEVENT_RBUTTONDOWN, pControl, pt, wParam, lParam));
+        if (TakesInput(pControl)) Deliver(pControl, MakeEvent(UIEVENT_RBUTTONDOWN, pControl, pt, wParam, lParam));
         return true;
     }
     case WM_CONTEXTMENU: {
@@ -1019,7 +1029,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         ::ScreenToClient(d.hWnd, &ptClient);
         CControlUI* pControl = FindControl(ptClient);
         if (!pControl) return false;
-        Deliver(pControl, MakeEvent(UIEVENT_CONTEXTMENU, pControl, ptClient, wParam, lParam));
+        if (TakesInput(pControl)) Deliver(pControl, MakeEvent(UIEVENT_CONTEXTMENU, pControl, ptClient, wParam, lParam));
         return true;
     }
     case WM_MOUSEWHEEL: {
@@ -1051,6 +1061,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         if (!d.pFocus) return false;
+        if (!TakesInput(d.pFocus)) return true;
         int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : uMsg == WM_CHAR ? UIEVENT_CHAR : UIEVENT_SYSKEY;
         TEventUI ev = MakeEvent(type, d.pFocus, d.lastMouse, wParam, lParam);
         ev.chKey = static_cast<TCHAR>(wParam);
