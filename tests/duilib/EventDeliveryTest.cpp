@@ -102,6 +102,9 @@ TEST_F(EventDeliveryTest, DelegateAnsweringFalseConsumesOnlyThatEvent)
     EXPECT_GE(log.Count(UIEVENT_MOUSEENTER), 1);
     EXPECT_NE(a->GetButtonState() & UISTATE_HOT, 0u);
 
+    ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(Centre(a).x, Centre(a).y));
+    EXPECT_EQ(log.Count(UIEVENT_MOUSEHOVER), 1);
+
     // A plain function works as a delegate too, and removing it restores the click.
     a->OnEvent -= MakeDelegate(&log, &EventLog::Handle);
     static int calls = 0;

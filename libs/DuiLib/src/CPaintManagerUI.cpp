@@ -954,7 +954,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return false;
     case WM_MOUSEMOVE: {
         if (!d.mouseTracking) {
-            TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, d.hWnd, 0};
+            TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE | TME_HOVER, d.hWnd, HOVER_DEFAULT};
             d.mouseTracking = ::TrackMouseEvent(&tme) != FALSE;
         }
         d.lastMouse = pt;
@@ -969,6 +969,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         CControlUI* target = d.pEventClick ? d.pEventClick : d.pHover;
         if (target) Deliver(target, MakeEvent(UIEVENT_MOUSEMOVE, target, pt, wParam, lParam));
+        return true;
+    }
+    case WM_MOUSEHOVER: {
+        d.mouseTracking = false; // hover tracking ends with the message; the next move restarts it
+        CControlUI* pControl = FindControl(pt);
+        if (pControl && pControl == d.pHover) Deliver(pControl, MakeEvent(UIEVENT_MOUSEHOVER, pControl, pt, wParam, lParam));
         return true;
     }
     case WM_MOUSELEAVE:
