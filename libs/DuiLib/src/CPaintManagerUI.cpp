@@ -880,9 +880,56 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     Impl& d = *m_pImpl;
     if (!d.hWnd) return false;
     DepthGuard guard(d.depth, [&d] { d.FlushTrash(); });
+    if (RunFilters(uMsg, wParam, lParam, lRes)) return true;
+    if (uMsg == DeferredMessage()) {
+        OnDeferred();
+        return true;
+    }
+    POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (uMsg) {
+    case WM_ERASEBKGND: lRes = 1; return true;
+    case WM_PAINT: return OnPaint();
+    case WM_PRINTCLIENT: {
+        RECT rc = {};
+        ::GetClientRect(d.hWnd, &rc);
+        PaintTo(reinterpret_cast<HDC>(wParam), rc);
+        return true;
+    }
+    case WM_SIZE: OnSize(wParam); return false;
+    case WM_TIMER: return OnTimer(wParam, lParam);
+    case WM_MOUSEMOVE: OnMouseMove(pt, wParam, lParam); return true;
+    case WM_MOUSEHOVER: OnMouseHover(pt, wParam, lParam); return true;
+    case WM_MOUSELEAVE: OnMouseLeave(); return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return OnButtonDown(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt, wParam, lParam);
+    case WM_LBUTTONUP: return OnButtonUp(pt, wParam, lParam);
+    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); return false;
+    case WM_RBUTTONDOWN: return DeliverAt(UIEVENT_RBUTTONDOWN, pt, wParam, lParam);
+    case WM_CONTEXTMENU: ::ScreenToClient(d.hWnd, &pt); return DeliverAt(UIEVENT_CONTEXTMENU, pt, wParam, lParam);
+    case WM_MOUSEWHEEL: {
+        ::ScreenToClient(d.hWnd, &pt);
+        WPARAM direction = MAKEWPARAM(GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? SB_LINEDOWN : SB_LINEUP, 0);
+        return DeliverAt(UIEVENT_SCROLLWHEEL, pt, direction, lParam, false);
+    }
+    case WM_SETCURSOR: return OnSetCursor(wParam, lParam, lRes);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN: return OnKey(uMsg, wParam, lParam);
+    case WM_COMMAND: return OnNativeCommand(wParam, lParam);
+    case WM_DESTROY:
+        RemoveAllTimers();
+        d.UpdateTooltip(nullptr);
+        return false;
+    default: return false;
+    }
+}
 
+bool CPaintManagerUI::RunFilters(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
+{
+    Impl& d = *m_pImpl;
     for (auto* list : {&d.preFilters, &d.filters}) {
-        std::vector<IMessageFilterUI*> filters = *list;
+        std::vector<IMessageFilterUI*> filters = *list; // a filter may remove itself
         for (IMessageFilterUI* f : filters) {
             bool handled = false;
             LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
@@ -892,204 +939,197 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             }
         }
     }
+    return false;
+}
 
-    if (uMsg == DeferredMessage()) {
-        d.deferredPosted = false;
-        if (d.pRoot && d.firstLayout) {
-            Handles::unique_window_dc dc(d.hWnd);
-            RECT rc = {};
-            ::GetClientRect(d.hWnd, &rc);
-            PaintTo(dc.Get(), rc);
-        }
-        while (!d.asyncNotify.empty()) {
-            TNotifyUI msg = d.asyncNotify.front();
-            d.asyncNotify.pop_front();
-            SendNotify(msg, false);
-        }
-        return true;
-    }
-
-    POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    switch (uMsg) {
-    case WM_ERASEBKGND:
-        lRes = 1;
-        return true;
-    case WM_PAINT: {
-        if (!d.pRoot) return false;
-        RECT rcUpdate = {};
-        if (!::GetUpdateRect(d.hWnd, &rcUpdate, FALSE)) {
-            Handles::unique_paint ps(d.hWnd); // validates
-            return true;
-        }
-        Handles::unique_paint ps(d.hWnd);
-        PaintTo(ps.Get(), ps.Info().rcPaint);
-        return true;
-    }
-    case WM_PRINTCLIENT: {
+void CPaintManagerUI::OnDeferred()
+{
+    Impl& d = *m_pImpl;
+    d.deferredPosted = false;
+    if (d.pRoot && d.firstLayout) {
+        Handles::unique_window_dc dc(d.hWnd);
         RECT rc = {};
         ::GetClientRect(d.hWnd, &rc);
-        PaintTo(reinterpret_cast<HDC>(wParam), rc);
+        PaintTo(dc.Get(), rc);
+    }
+    while (!d.asyncNotify.empty()) {
+        TNotifyUI msg = d.asyncNotify.front();
+        d.asyncNotify.pop_front();
+        SendNotify(msg, false);
+    }
+}
+
+bool CPaintManagerUI::OnPaint()
+{
+    Impl& d = *m_pImpl;
+    if (!d.pRoot) return false;
+    RECT rcUpdate = {};
+    if (!::GetUpdateRect(d.hWnd, &rcUpdate, FALSE)) {
+        Handles::unique_paint ps(d.hWnd); // validates
         return true;
     }
-    case WM_SIZE:
-        if (d.pRoot) {
-            d.pRoot->NeedUpdate();
-            if (d.roundCorner.cx > 0 && d.roundCorner.cy > 0 && wParam != SIZE_MINIMIZED) {
-                RECT rcWnd;
-                ::GetWindowRect(d.hWnd, &rcWnd);
-                // The system owns a region given to SetWindowRgn.
-                HRGN rgn = ::CreateRoundRectRgn(0, 0, rcWnd.right - rcWnd.left + 1, rcWnd.bottom - rcWnd.top + 1,
-                                                d.roundCorner.cx, d.roundCorner.cy);
-                ::SetWindowRgn(d.hWnd, rgn, TRUE);
-            }
-        }
-        return false;
-    case WM_TIMER:
-        for (const auto& t : d.timers) {
-            if (t.uWinTimer == wParam) {
-                Deliver(t.pSender, MakeEvent(UIEVENT_TIMER, t.pSender, d.lastMouse, t.nLocalID, lParam));
-                return true;
-            }
-        }
-        return false;
-    case WM_MOUSEMOVE: {
-        if (!d.mouseTracking) {
-            TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE | TME_HOVER, d.hWnd, HOVER_DEFAULT};
-            d.mouseTracking = ::TrackMouseEvent(&tme) != FALSE;
-        }
-        d.lastMouse = pt;
-        CControlUI* pNew = FindControl(pt);
-        // While a press lasts the pressed control keeps the mouse (a dragged thumb may leave its bar).
-        if (pNew != d.pHover && !d.pEventClick) {
-            CControlUI* old = d.pHover;
-            d.pHover = pNew;
-            if (old) Deliver(old, MakeEvent(UIEVENT_MOUSELEAVE, old, pt, wParam, lParam));
-            if (d.pHover) Deliver(d.pHover, MakeEvent(UIEVENT_MOUSEENTER, d.pHover, pt, wParam, lParam));
-            d.UpdateTooltip(d.pHover);
-        }
-        CControlUI* target = d.pEventClick ? d.pEventClick : d.pHover;
-        if (target) Deliver(target, MakeEvent(UIEVENT_MOUSEMOVE, target, pt, wParam, lParam));
-        return true;
+    Handles::unique_paint ps(d.hWnd);
+    PaintTo(ps.Get(), ps.Info().rcPaint);
+    return true;
+}
+
+void CPaintManagerUI::OnSize(WPARAM wParam)
+{
+    Impl& d = *m_pImpl;
+    if (!d.pRoot) return;
+    d.pRoot->NeedUpdate();
+    if (d.roundCorner.cx > 0 && d.roundCorner.cy > 0 && wParam != SIZE_MINIMIZED) {
+        RECT rcWnd;
+        ::GetWindowRect(d.hWnd, &rcWnd);
+        // The system owns a region given to SetWindowRgn.
+        HRGN rgn = ::CreateRoundRectRgn(0, 0, rcWnd.right - rcWnd.left + 1, rcWnd.bottom - rcWnd.top + 1, d.roundCorner.cx, d.roundCorner.cy);
+        ::SetWindowRgn(d.hWnd, rgn, TRUE);
     }
-    case WM_MOUSEHOVER: {
-        d.mouseTracking = false; // hover tracking ends with the message; the next move restarts it
-        CControlUI* pControl = FindControl(pt);
-        if (pControl && pControl == d.pHover) Deliver(pControl, MakeEvent(UIEVENT_MOUSEHOVER, pControl, pt, wParam, lParam));
-        return true;
-    }
-    case WM_MOUSELEAVE:
-        d.mouseTracking = false;
-        if (d.pHover && !d.pEventClick) {
-            CControlUI* old = d.pHover;
-            d.pHover = nullptr;
-            Deliver(old, MakeEvent(UIEVENT_MOUSELEAVE, old, d.lastMouse, 0, 0));
-            d.UpdateTooltip(nullptr);
-        }
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (::GetFocus() != d.hWnd) ::SetFocus(d.hWnd);
-        d.lastMouse = pt;
-        CControlUI* pControl = FindControl(pt);
-        if (!pControl) return false;
-        if (!TakesInput(pControl)) return true; // a disabled control swallows the press
-        d.pEventClick = pControl;
-        SetCapture();
-        if (pControl->GetControlFlags() & UIFLAG_TABSTOP) pControl->SetFocus();
-        if (d.pEventClick != pControl) return true; // removed while taking the focus
-        int type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
-        Deliver(pControl, MakeEvent(type, pControl, pt, wParam, lParam));
-        return true;
-    }
-    case WM_LBUTTONUP: {
-        d.lastMouse = pt;
-        CControlUI* pClick = d.pEventClick;
-        d.pEventClick = nullptr; // before releasing: WM_CAPTURECHANGED must not see a press
-        ReleaseCapture();
-        if (!pClick) return false;
-        // Only a release over the control that took the press counts as a button-up, and
-        // only while it still takes input (the press may have disabled it).
-        if (FindControl(pt) == pClick && TakesInput(pClick)) {
-            Deliver(pClick, MakeEvent(UIEVENT_BUTTONUP, pClick, pt, wParam, lParam));
-        } else {
-            if (d.pHover == pClick) d.pHover = nullptr;
-            Deliver(pClick, MakeEvent(UIEVENT_MOUSELEAVE, pClick, pt, wParam, lParam));
-        }
-        return true;
-    }
-    case WM_CAPTURECHANGED:
-        if (d.pEventClick && reinterpret_cast<HWND>(lParam) != d.hWnd) {
-            CControlUI* pClick = d.pEventClick;
-            d.pEventClick = nullptr;
-            Deliver(pClick, MakeEvent(UIEVENT_MOUSELEAVE, pClick, d.lastMouse, 0, 0));
-        }
-        return false;
-    case WM_RBUTTONDOWN: {
-        CControlUI* pControl = FindControl(pt);
-        if (!pControl) return false;
-        if (TakesInput(pControl)) Deliver(pControl, MakeEvent(UIEVENT_RBUTTONDOWN, pControl, pt, wParam, lParam));
-        return true;
-    }
-    case WM_CONTEXTMENU: {
-        POINT ptClient = pt;
-        ::ScreenToClient(d.hWnd, &ptClient);
-        CControlUI* pControl = FindControl(ptClient);
-        if (!pControl) return false;
-        if (TakesInput(pControl)) Deliver(pControl, MakeEvent(UIEVENT_CONTEXTMENU, pControl, ptClient, wParam, lParam));
-        return true;
-    }
-    case WM_MOUSEWHEEL: {
-        POINT ptClient = pt;
-        ::ScreenToClient(d.hWnd, &ptClient);
-        CControlUI* pControl = FindControl(ptClient);
-        if (!pControl) return false;
-        int zDelta = GET_WHEEL_DELTA_WPARAM(wParam);
-        Deliver(pControl, MakeEvent(UIEVENT_SCROLLWHEEL, pControl, ptClient, MAKEWPARAM(zDelta < 0 ? SB_LINEDOWN : SB_LINEUP, 0), lParam));
-        return true;
-    }
-    case WM_SETCURSOR: {
-        if (LOWORD(lParam) != HTCLIENT) return false;
-        POINT ptCursor;
-        ::GetCursorPos(&ptCursor);
-        ::ScreenToClient(d.hWnd, &ptCursor);
-        CControlUI* pControl = FindControl(ptCursor);
-        if (!pControl || !(pControl->GetControlFlags() & UIFLAG_SETCURSOR)) return false;
-        Deliver(pControl, MakeEvent(UIEVENT_SETCURSOR, pControl, ptCursor, wParam, lParam));
-        lRes = TRUE;
-        return true;
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN: {
-        if (uMsg == WM_KEYDOWN && wParam == VK_TAB) {
-            SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
+}
+
+bool CPaintManagerUI::OnTimer(WPARAM wParam, LPARAM lParam)
+{
+    Impl& d = *m_pImpl;
+    for (const auto& t : d.timers) {
+        if (t.uWinTimer == wParam) {
+            Deliver(t.pSender, MakeEvent(UIEVENT_TIMER, t.pSender, d.lastMouse, t.nLocalID, lParam));
             return true;
         }
-        if (!d.pFocus) return false;
-        if (!TakesInput(d.pFocus)) return true;
-        int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : uMsg == WM_CHAR ? UIEVENT_CHAR : UIEVENT_SYSKEY;
-        TEventUI ev = MakeEvent(type, d.pFocus, d.lastMouse, wParam, lParam);
-        ev.chKey = static_cast<TCHAR>(wParam);
-        Deliver(d.pFocus, ev);
+    }
+    return false;
+}
+
+void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM wParam, LPARAM lParam)
+{
+    Impl& d = *m_pImpl;
+    if (!d.mouseTracking) {
+        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE | TME_HOVER, d.hWnd, HOVER_DEFAULT};
+        d.mouseTracking = ::TrackMouseEvent(&tme) != FALSE;
+    }
+    d.lastMouse = pt;
+    CControlUI* pNew = FindControl(pt);
+    // While a press lasts the pressed control keeps the mouse (a dragged thumb may leave its bar).
+    if (pNew != d.pHover && !d.pEventClick) {
+        CControlUI* old = d.pHover;
+        d.pHover = pNew;
+        if (old) Deliver(old, MakeEvent(UIEVENT_MOUSELEAVE, old, pt, wParam, lParam));
+        if (d.pHover) Deliver(d.pHover, MakeEvent(UIEVENT_MOUSEENTER, d.pHover, pt, wParam, lParam));
+        d.UpdateTooltip(d.pHover);
+    }
+    CControlUI* target = d.pEventClick ? d.pEventClick : d.pHover;
+    if (target) Deliver(target, MakeEvent(UIEVENT_MOUSEMOVE, target, pt, wParam, lParam));
+}
+
+void CPaintManagerUI::OnMouseHover(POINT pt, WPARAM wParam, LPARAM lParam)
+{
+    Impl& d = *m_pImpl;
+    d.mouseTracking = false; // hover tracking ends with the message; the next move restarts it
+    CControlUI* pControl = FindControl(pt);
+    if (pControl && pControl == d.pHover) Deliver(pControl, MakeEvent(UIEVENT_MOUSEHOVER, pControl, pt, wParam, lParam));
+}
+
+void CPaintManagerUI::OnMouseLeave()
+{
+    Impl& d = *m_pImpl;
+    d.mouseTracking = false;
+    if (!d.pHover || d.pEventClick) return;
+    CControlUI* old = d.pHover;
+    d.pHover = nullptr;
+    Deliver(old, MakeEvent(UIEVENT_MOUSELEAVE, old, d.lastMouse, 0, 0));
+    d.UpdateTooltip(nullptr);
+}
+
+bool CPaintManagerUI::OnButtonDown(int type, POINT pt, WPARAM wParam, LPARAM lParam)
+{
+    Impl& d = *m_pImpl;
+    if (::GetFocus() != d.hWnd) ::SetFocus(d.hWnd);
+    d.lastMouse = pt;
+    CControlUI* pControl = FindControl(pt);
+    if (!pControl) return false;
+    if (!TakesInput(pControl)) return true; // a disabled control swallows the press
+    d.pEventClick = pControl;
+    SetCapture();
+    if (pControl->GetControlFlags() & UIFLAG_TABSTOP) pControl->SetFocus();
+    if (d.pEventClick != pControl) return true; // removed while taking the focus
+    Deliver(pControl, MakeEvent(type, pControl, pt, wParam, lParam));
+    return true;
+}
+
+bool CPaintManagerUI::OnButtonUp(POINT pt, WPARAM wParam, LPARAM lParam)
+{
+    Impl& d = *m_pImpl;
+    d.lastMouse = pt;
+    CControlUI* pClick = d.pEventClick;
+    d.pEventClick = nullptr; // before releasing: WM_CAPTURECHANGED must not see a press
+    ReleaseCapture();
+    if (!pClick) return false;
+    // Only a release over the control that took the press counts as a button-up, and
+    // only while it still takes input (the press may have disabled it).
+    if (FindControl(pt) == pClick && TakesInput(pClick)) {
+        Deliver(pClick, MakeEvent(UIEVENT_BUTTONUP, pClick, pt, wParam, lParam));
+    } else {
+        if (d.pHover == pClick) d.pHover = nullptr;
+        Deliver(pClick, MakeEvent(UIEVENT_MOUSELEAVE, pClick, pt, wParam, lParam));
+    }
+    return true;
+}
+
+void CPaintManagerUI::OnCaptureChanged(HWND hNewCapture)
+{
+    Impl& d = *m_pImpl;
+    if (!d.pEventClick || hNewCapture == d.hWnd) return;
+    CControlUI* pClick = d.pEventClick;
+    d.pEventClick = nullptr;
+    Deliver(pClick, MakeEvent(UIEVENT_MOUSELEAVE, pClick, d.lastMouse, 0, 0));
+}
+
+bool CPaintManagerUI::DeliverAt(int type, POINT pt, WPARAM wParam, LPARAM lParam, bool bNeedsInput)
+{
+    CControlUI* pControl = FindControl(pt);
+    if (!pControl) return false;
+    if (!bNeedsInput || TakesInput(pControl)) Deliver(pControl, MakeEvent(type, pControl, pt, wParam, lParam));
+    return true;
+}
+
+bool CPaintManagerUI::OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& lRes)
+{
+    Impl& d = *m_pImpl;
+    if (LOWORD(lParam) != HTCLIENT) return false;
+    POINT pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(d.hWnd, &pt);
+    CControlUI* pControl = FindControl(pt);
+    if (!pControl || !(pControl->GetControlFlags() & UIFLAG_SETCURSOR)) return false;
+    Deliver(pControl, MakeEvent(UIEVENT_SETCURSOR, pControl, pt, wParam, lParam));
+    lRes = TRUE;
+    return true;
+}
+
+bool CPaintManagerUI::OnKey(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    Impl& d = *m_pImpl;
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB) {
+        SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
         return true;
     }
-    case WM_COMMAND: {
-        HWND hChild = reinterpret_cast<HWND>(lParam);
-        if (!hChild) return false;
-        auto* pControl = static_cast<CControlUI*>(::GetPropW(hChild, kControlProp));
-        auto* pEdit = pControl ? static_cast<CEditUI*>(pControl->GetInterface(L"Edit")) : nullptr;
-        if (!pEdit) return false;
-        pEdit->OnNativeCommand(HIWORD(wParam));
-        return true;
-    }
-    case WM_DESTROY:
-        RemoveAllTimers();
-        d.UpdateTooltip(nullptr);
-        return false;
-    default:
-        return false;
-    }
+    if (!d.pFocus) return false;
+    if (!TakesInput(d.pFocus)) return true;
+    int type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : uMsg == WM_CHAR ? UIEVENT_CHAR : UIEVENT_SYSKEY;
+    TEventUI ev = MakeEvent(type, d.pFocus, d.lastMouse, wParam, lParam);
+    ev.chKey = static_cast<TCHAR>(wParam);
+    Deliver(d.pFocus, ev);
+    return true;
+}
+
+bool CPaintManagerUI::OnNativeCommand(WPARAM wParam, LPARAM lParam)
+{
+    HWND hChild = reinterpret_cast<HWND>(lParam);
+    if (!hChild) return false;
+    auto* pControl = static_cast<CControlUI*>(::GetPropW(hChild, kControlProp));
+    auto* pEdit = pControl ? static_cast<CEditUI*>(pControl->GetInterface(L"Edit")) : nullptr;
+    if (!pEdit) return false;
+    pEdit->OnNativeCommand(HIWORD(wParam));
+    return true;
 }
 
 } // namespace DuiLib

@@ -119,6 +119,23 @@ public:
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
 private:
+    bool RunFilters(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    void OnDeferred();
+    bool OnPaint();
+    void OnSize(WPARAM wParam);
+    bool OnTimer(WPARAM wParam, LPARAM lParam);
+    void OnMouseMove(POINT pt, WPARAM wParam, LPARAM lParam);
+    void OnMouseHover(POINT pt, WPARAM wParam, LPARAM lParam);
+    void OnMouseLeave();
+    bool OnButtonDown(int type, POINT pt, WPARAM wParam, LPARAM lParam);
+    bool OnButtonUp(POINT pt, WPARAM wParam, LPARAM lParam);
+    void OnCaptureChanged(HWND hNewCapture);
+    // The control under pt gets the event; bNeedsInput skips disabled ones.
+    bool DeliverAt(int type, POINT pt, WPARAM wParam, LPARAM lParam, bool bNeedsInput = true);
+    bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    bool OnKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    bool OnNativeCommand(WPARAM wParam, LPARAM lParam);
+
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };
