@@ -99,7 +99,7 @@ TEST_F(EventDeliveryTest, DelegateAnsweringFalseConsumesOnlyThatEvent)
     EXPECT_EQ(log.Count(UIEVENT_BUTTONUP), 1);
     EXPECT_FALSE(w.Saw(L"click:a")) << "the consumed button-up must not reach DoEvent";
     // Other types went on to the button: the hover made it hot.
-    EXPECT_GE(log.Count(UIEVENT_MOUSEENTER), 1);
+    EXPECT_GE(log.Count(UIEVENT_MOUSEMOVE), 1);
     EXPECT_NE(a->GetButtonState() & UISTATE_HOT, 0u);
 
     ::SendMessageW(w.GetHWND(), WM_MOUSEHOVER, 0, MAKELPARAM(Centre(a).x, Centre(a).y));

@@ -17,7 +17,8 @@ std::wstring TempFolder()
 {
     wchar_t path[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, path);
-    std::wstring folder = std::wstring(path) + L"quill-duilib-test\\";
+    // One folder per process: suites may run side by side.
+    std::wstring folder = std::wstring(path) + L"quill-duilib-test-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
     ::CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
@@ -76,6 +77,7 @@ TEST(HostileSkin, SkinFileIsReadAsUtf8RelativeToTheResourcePath)
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->GetText(), L"信息");
     }
+    ::DeleteFileW((folder + L"utf8.xml").c_str());
 }
 
 TEST_F(SkinWindowTest, AbsurdValuesMissingImagesAndFontsNeverCrash)
@@ -149,4 +151,5 @@ TEST_F(SkinWindowTest, ImagesDrawWithDestSourceAndCorners)
     EXPECT_EQ(info->nX, 20);
     EXPECT_EQ(info->nY, 20);
     EXPECT_EQ(w.Manager().GetImage(path.c_str()), info) << "cached by file";
+    ::DeleteFileW(path.c_str());
 }
