@@ -82,8 +82,6 @@ TEST(HostileSkin, SkinFileIsReadAsUtf8RelativeToTheResourcePath)
 
 TEST_F(SkinWindowTest, AbsurdValuesMissingImagesAndFontsNeverCrash)
 {
-    std::wstring longText(100000, L'W');
-    for (size_t i = 50; i < longText.size(); i += 50) longText[i] = L' ';
     SkinWindow& w = OpenSkin(LR"(<Window size="-300,-200" caption="0,0,0,-5" sizebox="-1,-1,-1,-1" mininfo="-1,99999999">
       <Font id="0" name="" size="-12"/>
       <Font name="No Such Font Anywhere" size="99999" bold="maybe"/>
@@ -92,21 +90,11 @@ TEST_F(SkinWindowTest, AbsurdValuesMissingImagesAndFontsNeverCrash)
         <Label name="img2" height="30" bkimage="file='' dest='-5,-5,99999,99999' corner='-1,-1,-1,-1'"/>
         <Label name="font" height="30" font="99" text="font 99 is the default"/>
         <Button name="b" width="99999999" height="-1" padding="-100000,-100000,-100000,-100000" normalimage="file='x.png' source='9,9,-9,-9'"/>
-        <Label name="long" height="20"/>
-        <Text name="longtext" height="40" showhtml="true"/>
         <Label name="brokenmarkup" height="20" showhtml="true" text="{b}{c #zz}{f 999}{x -99999}{y 999999}{/b}{/b}{/b}{a}{/a}{u"/>
         <Progress name="p" value="99999" min="50" max="10"/>
       </VerticalLayout>
     </Window>)");
-    w.Find(L"long")->SetText(longText.c_str());
-    std::wstring markup;
-    for (int i = 0; i < 5000; ++i) markup += L"{b}x{/b} ";
-    w.Find(L"longtext")->SetText((markup + longText).c_str());
-    auto start = std::chrono::steady_clock::now();
-    TestDriver::CRenderedImage img = TestDriver::Render(w.GetHWND());
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0);
-    EXPECT_FALSE(img.IsEmpty());
+    EXPECT_FALSE(TestDriver::Render(w.GetHWND()).IsEmpty());
     EXPECT_EQ(w.Manager().GetImage(L"missing.png"), nullptr);
     auto* p = static_cast<CProgressUI*>(w.Find(L"p"));
     EXPECT_LE(p->GetMinValue(), p->GetValue());
@@ -114,6 +102,26 @@ TEST_F(SkinWindowTest, AbsurdValuesMissingImagesAndFontsNeverCrash)
     EXPECT_NE(w.Manager().GetFont(99), nullptr);
     EXPECT_EQ(w.Manager().GetFont(99), w.Manager().GetFont(-1));
     EXPECT_TRUE(TestDriver::Click(w.Find(L"font")));
+}
+
+TEST_F(SkinWindowTest, TextsOfAHundredThousandCharactersDrawInReasonableTime)
+{
+    // Wrapped markup used to measure the whole rest of the text for every line (seconds here).
+    std::wstring longText(100000, L'W');
+    for (size_t i = 50; i < longText.size(); i += 50) longText[i] = L' ';
+    std::wstring markup;
+    for (int i = 0; i < 5000; ++i) markup += L"{b}x{/b} ";
+    SkinWindow& w = OpenSkin(LR"(<Window size="400,300"><VerticalLayout bkcolor="#FFFFFFFF">
+        <Label name="plain" height="30"/><Label name="html" height="30" showhtml="true"/>
+        <Text name="wrapped" height="100"/><Text name="wrappedhtml" height="100" showhtml="true"/></VerticalLayout></Window>)");
+    for (LPCTSTR name : {L"plain", L"wrapped"}) w.Find(name)->SetText(longText.c_str());
+    for (LPCTSTR name : {L"html", L"wrappedhtml"}) w.Find(name)->SetText((markup + longText).c_str());
+    auto start = std::chrono::steady_clock::now();
+    TestDriver::CRenderedImage img = TestDriver::Render(w.GetHWND());
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0);
+    for (LPCTSTR name : {L"plain", L"html", L"wrapped", L"wrappedhtml"})
+        EXPECT_GT(img.CountDark(w.Find(name)->GetPos()), 50) << name << " drew nothing";
 }
 
 TEST_F(SkinWindowTest, ImagesDrawWithDestSourceAndCorners)

@@ -178,12 +178,15 @@ private:
         while (length > 0) {
             TLine& line = m_lines.back();
             LONG room = m_bWrap ? std::max<LONG>(m_cxMax - line.cx, 0) : LONG(0x7FFFFFF);
+            // Every glyph is at least a pixel wide, so measuring more than room + 1 characters
+            // is wasted; measuring the whole rest for every line would be quadratic.
+            size_t count = std::min<size_t>(length, m_bWrap ? static_cast<size_t>(room) + 1 : size_t(0x7FFFFFF));
             int fit = 0;
             SIZE sz = {};
-            int count = static_cast<int>(std::min<size_t>(length, 0x7FFFFFF));
-            ::GetTextExtentExPointW(m_hDC, m_text.c_str() + start, count, room, &fit, nullptr, &sz);
+            ::GetTextExtentExPointW(m_hDC, m_text.c_str() + start, static_cast<int>(count), room, &fit, nullptr, &sz);
             size_t take = static_cast<size_t>(std::max(fit, 0));
-            if (take < length && m_bWrap) {
+            const bool overflow = take < count;
+            if (overflow && m_bWrap) {
                 size_t space = take;
                 while (space > 0 && !std::iswspace(m_text[start + space - 1])) --space;
                 if (space > 0) take = space;
@@ -199,7 +202,7 @@ private:
                 start += take;
                 length -= take;
             }
-            if (length > 0) {
+            if (overflow && length > 0) {
                 if (!m_bWrap) break;
                 NewLine();
                 while (length > 0 && m_text[start] == L' ') { ++start; --length; }
