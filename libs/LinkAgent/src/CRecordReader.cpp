@@ -1,6 +1,6 @@
 #include "CRecordReader.h"
 #include "JsonFile.h"
-#include "LeafName.h"
+#include "BaseLib/BaseLib.h"
 #include "TextUtil.h"
 
 namespace LinkAgent {
@@ -257,7 +257,7 @@ void CRecordReader::ApplySavedPath(const char* section, CFileInfo& record,
     std::wstring path = Utf8ToWide(JsonString(paths, key.c_str()));
     std::wstring parent, name;
     // A saved path whose last part is not a plain name would be joined and opened later.
-    if (!SplitPath(path, parent, name) || !IsPlainLeafName(name.c_str())) return;
+    if (!SplitPath(path, parent, name) || !::IsPlainLeafName(name.c_str())) return;
     folder = parent.c_str();
     record.m_strFileName = name.c_str();
 }

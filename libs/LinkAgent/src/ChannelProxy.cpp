@@ -4,7 +4,7 @@
 #include "CRecordReader.h"
 #include "CStore.h"
 #include "JsonFile.h"
-#include "LeafName.h"
+#include "BaseLib/BaseLib.h"
 #include "StoreLocation.h"
 #include "TextUtil.h"
 #include "UniqueHandle.h"
@@ -85,7 +85,7 @@ bool ParseNumber(const wchar_t* text, int& number)
 
 bool IsPlain(const std::wstring& name)
 {
-    return IsPlainLeafName(name.c_str());
+    return ::IsPlainLeafName(name.c_str());
 }
 
 } // namespace

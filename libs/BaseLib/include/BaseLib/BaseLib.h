@@ -34,3 +34,8 @@ BASELIB_API void Split(const wchar_t* text, const wchar_t* separator,
 // The system's folder picker. On true, folder (260 characters) holds the chosen folder.
 BASELIB_API bool OpenSelPathDialog(wchar_t* folder, HWND owner, const wchar_t* startFolder,
                                    const wchar_t* title);
+
+// True for a plain file name that may be joined to a folder: not empty, no \ / : or any of
+// <>"|?*, no control characters, no trailing dot or space (so not . or ..), and not a
+// device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, also with an extension).
+[[nodiscard]] BASELIB_API bool IsPlainLeafName(const wchar_t* name);

@@ -1,4 +1,4 @@
-#include "LeafName.h"
+#include "BaseLib/BaseLib.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,7 +49,7 @@ const LeafCase kCases[] = {
 TEST(LeafName, AcceptsOnlyPlainLeafNames)
 {
     for (const LeafCase& c : kCases) {
-        EXPECT_EQ(LinkAgent::IsPlainLeafName(c.name), c.plain)
+        EXPECT_EQ(IsPlainLeafName(c.name), c.plain)
             << (c.name ? testing::PrintToString(std::wstring(c.name)) : "null");
     }
 }

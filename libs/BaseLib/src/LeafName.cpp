@@ -1,27 +1,24 @@
-#pragma once
+#include "BaseLib/BaseLib.h"
+#include <cwchar>
+
 // Names that come from the channel service's store or from a record are joined to local
 // folders and then opened or written. Only a plain leaf name may be joined: anything else
 // could reach outside the folder, name a stream or open a device.
-// Header only, with no dependencies, so other modules can share the one check.
-#include <cwchar>
+namespace {
 
-namespace LinkAgent {
-
-namespace LeafNameDetail {
-
-inline wchar_t FoldAscii(wchar_t ch)
+wchar_t FoldAscii(wchar_t ch)
 {
     return (ch >= L'a' && ch <= L'z') ? static_cast<wchar_t>(ch - L'a' + L'A') : ch;
 }
 
-inline bool IsDeviceDigit(wchar_t ch)
+bool IsDeviceDigit(wchar_t ch)
 {
     // Windows also reserves COM and LPT followed by a superscript one, two or three.
     return (ch >= L'1' && ch <= L'9') || ch == 0x00B9 || ch == 0x00B2 || ch == 0x00B3;
 }
 
 // stem: the name up to its first dot with trailing spaces removed ("CON .txt" opens CON).
-inline bool IsReservedStem(const wchar_t* stem, size_t length)
+bool IsReservedStem(const wchar_t* stem, size_t length)
 {
     static const wchar_t* const kPlain[] = {L"CON", L"PRN", L"AUX", L"NUL"};
     static const wchar_t* const kNumbered[] = {L"COM", L"LPT"};
@@ -44,9 +41,9 @@ inline bool IsReservedStem(const wchar_t* stem, size_t length)
     return false;
 }
 
-} // namespace LeafNameDetail
+} // namespace
 
-[[nodiscard]] inline bool IsPlainLeafName(const wchar_t* name)
+bool IsPlainLeafName(const wchar_t* name)
 {
     if (name == nullptr || name[0] == L'\0') return false;
     size_t length = 0;
@@ -61,7 +58,5 @@ inline bool IsReservedStem(const wchar_t* stem, size_t length)
     size_t stem = 0;
     while (name[stem] != L'\0' && name[stem] != L'.') ++stem;
     while (stem > 0 && name[stem - 1] == L' ') --stem;
-    return !LeafNameDetail::IsReservedStem(name, stem);
+    return !IsReservedStem(name, stem);
 }
-
-} // namespace LinkAgent
