@@ -1,6 +1,7 @@
 // Transfer figures side by side: DownloadFile of a 100 MiB file through ProgressWindow and
 // the reference channel against CopyFileW of the same file, and the time from the worker's
 // post to RunModal's return.
+#include "TestUtil.h"
 #include "BaseLib/CLog.h"
 #include "DuiLib/UIlib.h"
 #include "UniqueHandle.h"
@@ -16,13 +17,7 @@
 
 namespace {
 
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.rfind(L'\\'));
-}
+using TestUtil::ExeFolder;
 
 double NowMs()
 {

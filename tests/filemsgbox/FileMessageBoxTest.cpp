@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "ModalSteps.h"
 #include "dialogs/ModalMsgBox.h"
 #include "CustomUI/FileIcon.h"
@@ -7,16 +8,9 @@
 #include <string>
 
 using namespace DuiLib;
+using TestUtil::ExeFolder;
 
 namespace {
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.rfind(L'\\'));
-}
 
 std::wstring ControlText(HWND window, const wchar_t* name)
 {

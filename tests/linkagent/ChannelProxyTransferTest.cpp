@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "StoreFixture.h"
 #include <functional>
 
@@ -210,16 +211,7 @@ TEST_F(ChannelProxyTransferTest, TwoGibibyteSparseFileIsUploadedWhole)
 {
     const std::wstring path = LocalFile(L"大.bin");
     const __int64 size = 2ll << 30;
-    {
-        Handles::unique_file file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(file);
-        LARGE_INTEGER at;
-        at.QuadPart = size - 4;
-        ASSERT_TRUE(SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN));
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file.Get(), "tail", 4, &written, nullptr));
-    }
+    ASSERT_TRUE(TestUtil::CreateSparseFile(path, size));
     CUploadFileInfo upload;
     upload.m_strLocalFolder = m_strLocal.c_str();
     upload.m_strFileName = L"大.bin";

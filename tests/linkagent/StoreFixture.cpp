@@ -4,14 +4,6 @@
 
 namespace StoreTest {
 
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text(path);
-    return text.substr(0, text.find_last_of(L'\\'));
-}
-
 std::wstring Join(const std::wstring& folder, const std::wstring& name)
 {
     return folder + L"\\" + name;

@@ -1,5 +1,6 @@
 #pragma once
 // A temporary store folder and LinkAgent.dll loaded over it, as the plug-in loads it.
+#include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
@@ -10,7 +11,7 @@
 
 namespace StoreTest {
 
-std::wstring ExeFolder();
+using TestUtil::ExeFolder;
 std::wstring Join(const std::wstring& folder, const std::wstring& name);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 bool ReadBytes(const std::wstring& path, std::string& bytes);

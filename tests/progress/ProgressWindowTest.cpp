@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "ModalSteps.h"
 #include "RecordingControl.h"
 #include "TestChannel.h"
@@ -17,6 +18,8 @@
 using namespace DuiLib;
 
 namespace {
+
+using TestUtil::WaitUntil;
 
 // A held channel call gives up after this long, so a window that fails to wait for it ends
 // the test with a failure instead of a hang.
@@ -38,16 +41,6 @@ bool IsLoaded(const std::wstring& path)
 {
     HMODULE module = nullptr;
     return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &module) != FALSE;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms) return false;
-        Sleep(5);
-    }
-    return true;
 }
 
 CProgressUI* ProgressBar(HWND window)

@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "PluginFixture.h"
 #include "reader/DLL.h"
 #include "reader/ModuleFolder.h"
@@ -6,19 +7,13 @@
 
 namespace {
 
+using TestUtil::ExeFolder;
+
 std::wstring CurrentDirectory()
 {
     wchar_t folder[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, folder);
     return folder;
-}
-
-std::wstring ExeFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
 TEST(DLLTest, FailedLoadsKeepTheErrorAndTheCurrentDirectory)

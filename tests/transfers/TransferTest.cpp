@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "StoreFixture.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -7,15 +8,7 @@ using namespace StoreTest;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms) return false;
-        Sleep(5);
-    }
-    return true;
-}
+using TestUtil::WaitUntil;
 
 // The plug-in's module folder is this executable's, where the reference LinkAgent.dll lies;
 // every transfer's worker loads it and frees it again, so each transfer starts the library
@@ -179,16 +172,7 @@ TEST_F(TransferTest, EmptyAndHugeSparseFilesArriveWhole)
     WriteStore(L"files\\空.txt", "");
     const std::wstring big = StorePath(L"files\\大.bin");
     const __int64 size = 2ll << 30;
-    {
-        Handles::unique_file file(CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(file);
-        LARGE_INTEGER at;
-        at.QuadPart = size - 4;
-        ASSERT_TRUE(SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN));
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file.Get(), "tail", 4, &written, nullptr));
-    }
+    ASSERT_TRUE(TestUtil::CreateSparseFile(big, size));
     const std::wstring folder = Join(m_strLocal, L"下载");
     for (const wchar_t* name : {L"空.txt", L"大.bin"}) {
         CDownLoadFileInfo file;

@@ -1,0 +1,47 @@
+#pragma once
+// Small helpers that several suites and the benchmarks share.
+#include "UniqueHandle.h"
+#include <functional>
+#include <string>
+#include <windows.h>
+
+namespace TestUtil {
+
+// Folder of the running executable, without a trailing separator.
+inline std::wstring ExeFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+// Polls condition until it holds or ms have passed; for state another thread changes and
+// that no event announces.
+inline bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
+{
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+        if (::GetTickCount() - start > ms) return false;
+        ::Sleep(5);
+    }
+    return true;
+}
+
+// A file of size bytes that costs no disk: sparse, all zeros but its last four bytes,
+// which read "tail" so a copy can be checked at its end.
+inline bool CreateSparseFile(const std::wstring& path, __int64 size)
+{
+    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || size < 4) return false;
+    DWORD ignored = 0;
+    ::DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER at;
+    at.QuadPart = size - 4;
+    DWORD written = 0;
+    return ::SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN) &&
+           ::WriteFile(file.Get(), "tail", 4, &written, nullptr) && written == 4;
+}
+
+} // namespace TestUtil
