@@ -210,10 +210,8 @@ bool ProgressWindow::OnProgressTimer(void* pParam)
 
 LRESULT ProgressWindow::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
-    if (uMsg != WM_TRANSFER_DONE) {
-        bHandled = FALSE;
-        return 0;
-    }
+    if (uMsg != WM_TRANSFER_DONE) return 0;
+    bHandled = TRUE;
     if (IsTransferRunning()) {
         m_nResult = wParam != 0 ? 1 : 0;
         Close(m_nResult == 1 ? 1 : 2);

@@ -115,22 +115,17 @@ void DetailWindow::OnFinalMessage(HWND hWnd)
 {
     WindowImplBase::OnFinalMessage(hWnd);
     if (m_pReader) m_pReader->OnWindowFinal(this, m_strActivityId);
-    // A window whose creation failed is deleted by its creator, which still holds it.
-    if (!m_bCreating) delete this;
+    delete this;
 }
 
 HWND DetailWindow::CreateNativeWindow()
 {
-    m_bCreating = true;
-    HWND hwnd = Create(nullptr, L"信息报送", 0x10CF0000, 0x02060000, 0, 0, 0, 0);
-    m_bCreating = false;
-    return hwnd;
+    return Create(nullptr, L"信息报送", 0x10CF0000, 0x02060000, 0, 0, 0, 0);
 }
 
-LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled)
+LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL&)
 {
     // Handles nothing: every message goes on to the paint manager and the default handling.
-    bHandled = FALSE;
     return 0;
 }
 

@@ -85,5 +85,4 @@ private:
     CWindowTaskbarIcon m_taskbarIcon;
     BaseLib::CTString m_strActivityId;
     DuiLib::CTabLayoutUI* m_pMainArea = nullptr;
-    bool m_bCreating = false;
 };

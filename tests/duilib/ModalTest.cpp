@@ -114,6 +114,21 @@ TEST_F(ModalTest, SelfDeletingWindowClosedFromItsOwnHandler)
     EXPECT_EQ(w->ShowModal(), 4u); // w is deleted by now
 }
 
+TEST_F(ModalTest, AFailedCreationLeavesTheObjectToItsCreator)
+{
+    // A self-deleting window whose skin could not be read deleted itself inside Create,
+    // which then wrote to it, and its creator freed it a second time.
+    for (const wchar_t* skin : {L"<Window><VerticalLayout>", L"", L"not xml at all", L"<Window/>"}) {
+        SCOPED_TRACE(skin);
+        auto* w = new SkinWindow(skin);
+        w->bDeleteOnFinal = true;
+        EXPECT_EQ(w->Open(), nullptr);
+        EXPECT_FALSE(w->bFinal);
+        EXPECT_EQ(w->GetHWND(), nullptr);
+        delete w;
+    }
+}
+
 TEST_F(ModalTest, WindowDestroyedFromInsideItsOwnClickHandler)
 {
     // Destroying a self-deleting window from its own notification used to free the paint

@@ -234,7 +234,8 @@ TEST_F(SkinWindowTest, HoverShowsTheControlsToolTip)
 
 namespace {
 
-// Answers WM_USER + 7 itself and lets everything else through in the documented order.
+// Answers WM_USER + 7 itself and lets everything else through in the documented order;
+// for those it leaves the handled flag as it got it.
 class CustomWindow : public SkinWindow {
 public:
     using SkinWindow::SkinWindow;
@@ -244,10 +245,10 @@ protected:
     {
         if (uMsg == WM_USER + 7) {
             ++custom;
+            bHandled = TRUE;
             return 77;
         }
         if (uMsg == WM_TIMER) ++custom; // seen before the paint manager turns it into events
-        bHandled = FALSE;
         return 0;
     }
 };

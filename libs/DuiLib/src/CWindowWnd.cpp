@@ -74,10 +74,18 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
 HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x, int y, int cx, int cy, HMENU hMenu)
 {
     if (GetSuperClassName() ? !RegisterSuperclass() : !RegisterWindowClass()) return nullptr;
+    // A window that dies while it is being created (WM_CREATE answered -1) gets no final
+    // message: until Create answers a window the object is its creator's, and one that
+    // deletes itself in OnFinalMessage would otherwise be freed twice.
+    ++m_nDispatchDepth;
     HWND h = ::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy, hwndParent, hMenu,
                                ClassInstance(), this);
-    if (!h) m_hWnd = nullptr;
-    return m_hWnd;
+    --m_nDispatchDepth;
+    if (m_hWndFinalPending) {
+        m_hWndFinalPending = nullptr;
+        return nullptr;
+    }
+    return h;
 }
 
 HWND CWindowWnd::Subclass(HWND hWnd)

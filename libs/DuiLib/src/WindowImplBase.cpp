@@ -225,7 +225,8 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     default: bHandled = FALSE; break;
     }
     if (bHandled) return lRes;
-    bHandled = TRUE;
+    // An override that handles nothing leaves the flag as it found it.
+    bHandled = FALSE;
     lRes = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
     if (bHandled) return lRes;
     if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;

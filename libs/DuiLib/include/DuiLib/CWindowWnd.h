@@ -17,6 +17,8 @@ public:
     bool RegisterWindowClass();
     bool RegisterSuperclass();
 
+    // Null when the window could not be created; the object then stays the caller's and
+    // gets no OnFinalMessage.
     HWND Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, const RECT rc, HMENU hMenu = nullptr);
     HWND Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT, HMENU hMenu = nullptr);
     HWND Subclass(HWND hWnd);
