@@ -3,25 +3,6 @@
 #include "UniqueHandle.h"
 #include <vector>
 
-namespace {
-
-// Releases a COM interface pointer at the end of its scope.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() { if (m_p) m_p->Release(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* Get() const { return m_p; }
-    T** Put() { return &m_p; }
-    T* operator->() const { return m_p; }
-private:
-    T* m_p = nullptr;
-};
-
-} // namespace
-
 bool CPngWriter::Save(HBITMAP hBitmap, const wchar_t* pstrPath)
 {
     BITMAP bm{};
@@ -46,10 +27,10 @@ bool CPngWriter::Save(HBITMAP hBitmap, const wchar_t* pstrPath)
     // GDI leaves the alpha byte of what it draws at zero: the picture is written opaque.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
 
-    ComPtr<IWICImagingFactory> factory;
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapEncoder> encoder;
-    ComPtr<IWICBitmapFrameEncode> frame;
+    Handles::com_ptr<IWICImagingFactory> factory;
+    Handles::com_ptr<IWICStream> stream;
+    Handles::com_ptr<IWICBitmapEncoder> encoder;
+    Handles::com_ptr<IWICBitmapFrameEncode> frame;
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Put()))))
         return false;

@@ -2,6 +2,7 @@
 // Opens a skin in a real window, or renders it into a PNG file without showing anything.
 // Images are looked up in --resources, by default the folder above the skin's folder (the
 // product's skins name their images "Quillbox/x.png" from the skin root).
+#include "TopDownDib.h"
 #include "CPngWriter.h"
 #include "SkinViewerWindow.h"
 #include "UniqueHandle.h"
@@ -106,15 +107,9 @@ int SaveScreenshot(SkinViewerWindow& window, const std::wstring& path)
 {
     RECT rc{};
     ::GetClientRect(window.GetHWND(), &rc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = rc.right;
-    info.bmiHeader.biHeight = -rc.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* pBits = nullptr;
     Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
-    Handles::unique_hbitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    Handles::unique_hbitmap bitmap = Handles::CreateTopDownDib(rc.right, rc.bottom, &pBits);
     if (!dc || !bitmap) {
         fwprintf(stderr, L"SkinViewer: no bitmap of %ldx%ld\n", rc.right, rc.bottom);
         return 1;

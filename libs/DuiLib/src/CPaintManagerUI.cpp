@@ -1,3 +1,4 @@
+#include "TopDownDib.h"
 #include <DuiLib/CPaintManagerUI.h>
 #include <DuiLib/CEditUI.h>
 #include "CRenderEngine.h"
@@ -834,14 +835,8 @@ void CPaintManagerUI::PaintTo(HDC hDC, const RECT& rcPaint)
     int cx = std::max<LONG>(rcClient.right, 1), cy = std::max<LONG>(rcClient.bottom, 1);
     if (!d.offscreen || d.offscreenSize.cx != cx || d.offscreenSize.cy != cy) {
         d.offscreenDC.Reset();
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        d.offscreen.Reset(::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        d.offscreen = Handles::CreateTopDownDib(cx, cy, &bits);
         d.offscreenSize = SIZE{cx, cy};
     }
     if (!d.offscreen) {

@@ -1,3 +1,4 @@
+#include "TopDownDib.h"
 #include "CRenderEngine.h"
 #include "UIParse.h"
 #include <DuiLib/CPaintManagerUI.h>
@@ -10,14 +11,6 @@ namespace DuiLib {
 
 namespace {
 
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() { if (p) p->Release(); }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-};
-
 // COM for the WIC factory, balanced; a thread already in another apartment works too.
 class ComScope {
 public:
@@ -26,18 +19,6 @@ public:
 private:
     HRESULT m_hr;
 };
-
-Handles::unique_hbitmap CreateDib(int cx, int cy, void** ppBits)
-{
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    return Handles::unique_hbitmap(::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, ppBits, nullptr, 0));
-}
 
 void Blend(HDC hDC, const RECT& dst, HDC hSrc, const RECT& src, BYTE uFade)
 {
@@ -75,7 +56,7 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD argb)
     }
     // One premultiplied pixel stretched over the rectangle.
     void* pBits = nullptr;
-    Handles::unique_hbitmap dib = CreateDib(1, 1, &pBits);
+    Handles::unique_hbitmap dib = Handles::CreateTopDownDib(1, 1, &pBits);
     if (!dib || !pBits) return;
     auto premul = [alpha](DWORD c) { return (c * alpha) / 255; };
     *static_cast<DWORD*>(pBits) = (DWORD(alpha) << 24) | (premul((argb >> 16) & 0xFF) << 16) |
@@ -181,24 +162,24 @@ Handles::unique_hbitmap CRenderEngine::LoadImageFile(LPCTSTR pstrPath, int& cx, 
     cx = cy = 0;
     bAlpha = false;
     ComScope com;
-    ComPtr<IWICImagingFactory> factory;
+    Handles::com_ptr<IWICImagingFactory> factory;
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(&factory))))
+                                  reinterpret_cast<void**>(factory.Put()))))
         return {};
-    ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromFilename(pstrPath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder)))
+    Handles::com_ptr<IWICBitmapDecoder> decoder;
+    if (FAILED(factory->CreateDecoderFromFilename(pstrPath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Put())))
         return {};
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, &frame))) return {};
-    ComPtr<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(&converter))) return {};
-    if (FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+    Handles::com_ptr<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, frame.Put()))) return {};
+    Handles::com_ptr<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.Put()))) return {};
+    if (FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)))
         return {};
     UINT w = 0, h = 0;
     if (FAILED(converter->GetSize(&w, &h)) || w == 0 || h == 0 || w > 16384 || h > 16384) return {};
     void* pBits = nullptr;
-    Handles::unique_hbitmap dib = CreateDib(static_cast<int>(w), static_cast<int>(h), &pBits);
+    Handles::unique_hbitmap dib = Handles::CreateTopDownDib(static_cast<int>(w), static_cast<int>(h), &pBits);
     if (!dib || !pBits) return {};
     if (FAILED(converter->CopyPixels(nullptr, w * 4, w * h * 4, static_cast<BYTE*>(pBits)))) return {};
     const DWORD* px = static_cast<const DWORD*>(pBits);

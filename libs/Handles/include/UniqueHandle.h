@@ -120,4 +120,26 @@ private:
     HGDIOBJ m_old;
 };
 
+// One reference to a COM interface, released at the end of its scope.
+template <typename T>
+class com_ptr {
+public:
+    com_ptr() noexcept = default;
+    ~com_ptr() { if (m_p) m_p->Release(); }
+    com_ptr(const com_ptr&) = delete;
+    com_ptr& operator=(const com_ptr&) = delete;
+    T* Get() const noexcept { return m_p; }
+    // For out-parameters of COM calls: releases the current reference first.
+    T** Put() noexcept
+    {
+        if (m_p) m_p->Release();
+        m_p = nullptr;
+        return &m_p;
+    }
+    T* operator->() const noexcept { return m_p; }
+    explicit operator bool() const noexcept { return m_p != nullptr; }
+private:
+    T* m_p = nullptr;
+};
+
 } // namespace Handles

@@ -1,18 +1,9 @@
 #include "CRenderedImage.h"
+#include "UniqueHandle.h"
 #include <wincodec.h>
 #include <algorithm>
 
 namespace TestDriver {
-
-namespace {
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() { if (p) p->Release(); }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-};
-} // namespace
 
 CRenderedImage::CRenderedImage(int cx, int cy, std::vector<DWORD> pixels) : m_cx(cx), m_cy(cy), m_pixels(std::move(pixels)) {}
 
@@ -53,19 +44,19 @@ bool CRenderedImage::SavePng(const wchar_t* path) const
     HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool ok = false;
     {
-        ComPtr<IWICImagingFactory> factory;
-        ComPtr<IWICStream> stream;
-        ComPtr<IWICBitmapEncoder> encoder;
-        ComPtr<IWICBitmapFrameEncode> frame;
+        Handles::com_ptr<IWICImagingFactory> factory;
+        Handles::com_ptr<IWICStream> stream;
+        Handles::com_ptr<IWICBitmapEncoder> encoder;
+        Handles::com_ptr<IWICBitmapFrameEncode> frame;
         std::vector<DWORD> opaque(m_pixels);
         for (DWORD& p : opaque) p |= 0xFF000000;
         WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
         ok = SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                          reinterpret_cast<void**>(&factory))) &&
-             SUCCEEDED(factory->CreateStream(&stream)) && SUCCEEDED(stream->InitializeFromFilename(path, GENERIC_WRITE)) &&
-             SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-             SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
-             SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+                                          reinterpret_cast<void**>(factory.Put()))) &&
+             SUCCEEDED(factory->CreateStream(stream.Put())) && SUCCEEDED(stream->InitializeFromFilename(path, GENERIC_WRITE)) &&
+             SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Put())) &&
+             SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+             SUCCEEDED(encoder->CreateNewFrame(frame.Put(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
              SUCCEEDED(frame->SetSize(static_cast<UINT>(m_cx), static_cast<UINT>(m_cy))) &&
              SUCCEEDED(frame->SetPixelFormat(&format)) &&
              SUCCEEDED(frame->WritePixels(static_cast<UINT>(m_cy), static_cast<UINT>(m_cx) * 4,

@@ -1,3 +1,4 @@
+#include "TopDownDib.h"
 #include "TestDriver.h"
 #include <UniqueHandle.h>
 #include <algorithm>
@@ -246,14 +247,8 @@ CRenderedImage Render(HWND hWnd)
     RECT rc = {};
     if (!::IsWindow(hWnd) || !::GetClientRect(hWnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return {};
     int cx = rc.right, cy = rc.bottom;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    Handles::unique_hbitmap dib(::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    Handles::unique_hbitmap dib = Handles::CreateTopDownDib(cx, cy, &bits);
     if (!dib || !bits) return {};
     Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
     {
