@@ -16,6 +16,24 @@ namespace DuiLib {
 
 namespace {
 
+// Notifier and filter lists hold each pointer at most once.
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* p)
+{
+    if (!p || std::find(list.begin(), list.end(), p) != list.end()) return false;
+    list.push_back(p);
+    return true;
+}
+
+template <typename T>
+bool RemoveOnce(std::vector<T*>& list, T* p)
+{
+    auto it = std::find(list.begin(), list.end(), p);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
 constexpr wchar_t kManagerProp[] = L"DuiLib.PaintManager";
 constexpr const wchar_t* kControlProp = kNativeControlProp;
 
@@ -362,19 +380,12 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR p
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* pNotifier)
 {
-    auto& v = m_pImpl->notifiers;
-    if (!pNotifier || std::find(v.begin(), v.end(), pNotifier) != v.end()) return false;
-    v.push_back(pNotifier);
-    return true;
+    return AddOnce(m_pImpl->notifiers, pNotifier);
 }
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* pNotifier)
 {
-    auto& v = m_pImpl->notifiers;
-    auto it = std::find(v.begin(), v.end(), pNotifier);
-    if (it == v.end()) return false;
-    v.erase(it);
-    return true;
+    return RemoveOnce(m_pImpl->notifiers, pNotifier);
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam, LPARAM lParam, bool bAsync)
@@ -407,36 +418,22 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool bAsync)
 
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter)
 {
-    auto& v = m_pImpl->preFilters;
-    if (!pFilter || std::find(v.begin(), v.end(), pFilter) != v.end()) return false;
-    v.push_back(pFilter);
-    return true;
+    return AddOnce(m_pImpl->preFilters, pFilter);
 }
 
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* pFilter)
 {
-    auto& v = m_pImpl->preFilters;
-    auto it = std::find(v.begin(), v.end(), pFilter);
-    if (it == v.end()) return false;
-    v.erase(it);
-    return true;
+    return RemoveOnce(m_pImpl->preFilters, pFilter);
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter)
 {
-    auto& v = m_pImpl->filters;
-    if (!pFilter || std::find(v.begin(), v.end(), pFilter) != v.end()) return false;
-    v.push_back(pFilter);
-    return true;
+    return AddOnce(m_pImpl->filters, pFilter);
 }
 
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter)
 {
-    auto& v = m_pImpl->filters;
-    auto it = std::find(v.begin(), v.end(), pFilter);
-    if (it == v.end()) return false;
-    v.erase(it);
-    return true;
+    return RemoveOnce(m_pImpl->filters, pFilter);
 }
 
 bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse)
