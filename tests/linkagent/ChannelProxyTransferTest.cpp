@@ -220,19 +220,7 @@ TEST_F(ChannelProxyTransferTest, TwoGibibyteSparseFileIsUploadedWhole)
     ASSERT_TRUE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
 
     const std::wstring stored = StorePath(L"files\\") + upload.m_strServerRef.GetData();
-    Handles::unique_file copy(CreateFileW(stored.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(copy);
-    LARGE_INTEGER copied{};
-    ASSERT_TRUE(GetFileSizeEx(copy.Get(), &copied));
-    EXPECT_EQ(copied.QuadPart, size);
-    LARGE_INTEGER at;
-    at.QuadPart = size - 8;
-    ASSERT_TRUE(SetFilePointerEx(copy.Get(), at, nullptr, FILE_BEGIN));
-    char tail[8] = {};
-    DWORD got = 0;
-    ASSERT_TRUE(ReadFile(copy.Get(), tail, 8, &got, nullptr));
-    EXPECT_EQ(std::string(tail, 8), std::string("\0\0\0\0tail", 8));
+    EXPECT_TRUE(TestUtil::HasSparseFileEnd(stored, size));
 }
 
 } // namespace

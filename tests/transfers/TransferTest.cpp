@@ -183,20 +183,7 @@ TEST_F(TransferTest, EmptyAndHugeSparseFilesArriveWhole)
     EXPECT_TRUE(Exists(Join(folder, L"空.txt")));
     EXPECT_EQ(ReadOrEmpty(Join(folder, L"空.txt")), "");
 
-    Handles::unique_file copy(CreateFileW(Join(folder, L"大.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(copy);
-    LARGE_INTEGER copied{};
-    ASSERT_TRUE(GetFileSizeEx(copy.Get(), &copied));
-    EXPECT_EQ(copied.QuadPart, size);
-    LARGE_INTEGER at;
-    at.QuadPart = size - 8;
-    ASSERT_TRUE(SetFilePointerEx(copy.Get(), at, nullptr, FILE_BEGIN));
-    char tail[8] = {};
-    DWORD got = 0;
-    ASSERT_TRUE(ReadFile(copy.Get(), tail, 8, &got, nullptr));
-    EXPECT_EQ(std::string(tail, got), std::string("\0\0\0\0tail", 8));
-    copy.Reset();
+    EXPECT_TRUE(TestUtil::HasSparseFileEnd(Join(folder, L"大.bin"), size));
     EXPECT_EQ(FileNames(folder), (std::vector<std::wstring>{L"大.bin", L"空.txt"}));
 }
 

@@ -34,6 +34,20 @@ bool RemoveOnce(std::vector<T*>& list, T* p)
     return true;
 }
 
+// The GUI font with the skin's face, pixel height and styles.
+LOGFONTW DescribeFont(LPCTSTR pStrFontName, int nPixelHeight, bool bBold, bool bUnderline, bool bItalic)
+{
+    LOGFONTW lf = {};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    if (pStrFontName && *pStrFontName) lstrcpynW(lf.lfFaceName, pStrFontName, LF_FACESIZE);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfHeight = -nPixelHeight;
+    lf.lfWeight = bBold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = bUnderline;
+    lf.lfItalic = bItalic;
+    return lf;
+}
+
 constexpr wchar_t kManagerProp[] = L"DuiLib.PaintManager";
 constexpr const wchar_t* kControlProp = kNativeControlProp;
 
@@ -550,14 +564,7 @@ bool CPaintManagerUI::IsCaptured() const
 HFONT CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
 {
     Impl& d = *m_pImpl;
-    LOGFONTW lf = {};
-    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-    if (pStrFontName && *pStrFontName) lstrcpynW(lf.lfFaceName, pStrFontName, LF_FACESIZE);
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfHeight = -ScaleValue(std::clamp(nSize, 1, 500));
-    lf.lfWeight = bBold ? FW_BOLD : FW_NORMAL;
-    lf.lfUnderline = bUnderline;
-    lf.lfItalic = bItalic;
+    LOGFONTW lf = DescribeFont(pStrFontName, ScaleValue(std::clamp(nSize, 1, 500)), bBold, bUnderline, bItalic);
     std::unique_ptr<Impl::FontEntry> entry(d.MakeFont(lf));
     if (!entry) return nullptr;
     if (id < 0) id = d.fonts.empty() ? 0 : d.fonts.rbegin()->first + 1;
@@ -589,14 +596,7 @@ TFontInfo* CPaintManagerUI::GetDefaultFontInfo()
 void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
 {
     Impl& d = *m_pImpl;
-    LOGFONTW lf = {};
-    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-    if (pStrFontName && *pStrFontName) lstrcpynW(lf.lfFaceName, pStrFontName, LF_FACESIZE);
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfHeight = -ScaleValue(std::clamp(nSize, 1, 500));
-    lf.lfWeight = bBold ? FW_BOLD : FW_NORMAL;
-    lf.lfUnderline = bUnderline;
-    lf.lfItalic = bItalic;
+    LOGFONTW lf = DescribeFont(pStrFontName, ScaleValue(std::clamp(nSize, 1, 500)), bBold, bUnderline, bItalic);
     if (Impl::FontEntry* f = d.MakeFont(lf)) {
         // Variants made from the old default refer to its handle; keep them valid by keeping it.
         if (d.defaultFont) d.fonts.emplace(-1000 - static_cast<int>(d.fonts.size()), std::move(d.defaultFont));

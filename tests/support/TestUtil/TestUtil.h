@@ -44,4 +44,20 @@ inline bool CreateSparseFile(const std::wstring& path, __int64 size)
            ::WriteFile(file.Get(), "tail", 4, &written, nullptr) && written == 4;
 }
 
+// True when the file at path has size bytes and ends like a file from CreateSparseFile.
+inline bool HasSparseFileEnd(const std::wstring& path, __int64 size)
+{
+    Handles::unique_file copy(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER copied{};
+    if (!copy || !::GetFileSizeEx(copy.Get(), &copied) || copied.QuadPart != size || size < 8) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = size - 8;
+    char tail[8] = {};
+    DWORD got = 0;
+    return ::SetFilePointerEx(copy.Get(), at, nullptr, FILE_BEGIN) &&
+           ::ReadFile(copy.Get(), tail, 8, &got, nullptr) && got == 8 &&
+           std::string(tail, 8) == std::string("\0\0\0\0tail", 8);
+}
+
 } // namespace TestUtil
