@@ -1,7 +1,8 @@
 // A stand-in for the desktop client: loads Quillbox.dll from its own folder, shows one
 // activity and runs the message loop while the plug-in has a window on screen.
 //
-//   QuillboxHost.exe [activityId] [--close-after <ms>] [--no-dialogs] [--screenshot <file.png>]
+//   QuillboxHost.exe [activityId] [--close-after <ms>] [--no-dialogs]
+//   (scripts/screenshots.sh takes pictures of the host's window on a virtual display)
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <cstdio>
@@ -25,7 +26,6 @@ struct Options {
     std::wstring strActivityId = L"1001";
     DWORD dwCloseAfter = 0;
     bool bNoDialogs = false;
-    std::wstring strScreenshot;
 };
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options, std::wstring& error)
@@ -39,16 +39,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options, std::wstring& erro
         std::wstring arg = argv[i];
         if (arg == L"--no-dialogs") {
             continue;
-        } else if (arg == L"--close-after" || arg == L"--screenshot") {
+        } else if (arg == L"--close-after") {
             if (i + 1 >= argc) {
                 error = arg + L" needs a value";
                 return false;
             }
             std::wstring value = argv[++i];
-            if (arg == L"--screenshot") {
-                options.strScreenshot = value;
-                continue;
-            }
             wchar_t* end = nullptr;
             unsigned long ms = wcstoul(value.c_str(), &end, 10);
             if (value.empty() || *end != L'\0' || ms == 0) {
@@ -169,7 +165,6 @@ int Run(int argc, wchar_t** argv)
         Report(options, error);
         return kBadArguments;
     }
-    // FIXME: --screenshot is accepted but no picture is taken yet.
 
     std::wstring path = OwnFolder() + L"\\Quillbox.dll";
     Handles::unique_hmodule plugin(LoadBesideItsDependencies(path));

@@ -1,6 +1,4 @@
 #include "reader/IActivityWindow.h"
-
-#ifdef QUILL_HAVE_DUILIB
 #include "window/DetailWindow.h"
 #include <memory>
 
@@ -18,10 +16,3 @@ IActivityWindow* CreateActivityWindow(CQuillbox* reader, int activityNumber, con
         return nullptr;
     }
 }
-#else
-// FIXME: a build without DuiLib has no detail window, so no activity can be shown.
-IActivityWindow* CreateActivityWindow(CQuillbox*, int, const wchar_t*)
-{
-    return nullptr;
-}
-#endif
