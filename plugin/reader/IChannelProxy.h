@@ -22,7 +22,7 @@ public:
     /* 1 */ virtual int GetVersion() = 0;
     // kind: 1 feedback and upload rows, 2 form rows.
     /* 2 */ virtual void UpdateFileState(int id, int state, const wchar_t* info, int kind) = 0;
-    /* 3 */ virtual bool Reserved3() = 0;
+    /* 3 */ virtual bool Reserved3() { return false; }
     // Positions 4 to 8 run on the progress window's worker thread.
     /* 4 */ virtual bool DownloadForm(CFormFileInfo* form, int contextCode) = 0;
     /* 5 */ virtual bool DownloadUploadFile(CUploadFileInfo* upload, int contextCode) = 0;
@@ -34,15 +34,15 @@ public:
                                      BaseLib::CList<CUploadFileInfo>* files, int contextCode) = 0;
     /* 9 */ virtual void AddFormFile(CFormFileInfo* form) = 0;
     /* 10 */ virtual void AddUploadFile(CUploadFileInfo* upload) = 0;
-    /* 11 */ virtual bool Reserved11() = 0;
+    /* 11 */ virtual bool Reserved11() { return false; }
     /* 12 */ virtual void SaveUploadFile(const wchar_t* path, CUploadFileInfo* upload) = 0;
     /* 13 */ virtual void UpdateFormFile(CFormFileInfo* form) = 0;
-    /* 14 */ virtual bool Reserved14() = 0;
-    /* 15 */ virtual bool Reserved15() = 0;
+    /* 14 */ virtual bool Reserved14() { return false; }
+    /* 15 */ virtual bool Reserved15() { return false; }
     /* 16 */ virtual void SaveFormFile(const wchar_t* path, CFormFileInfo* form) = 0;
     /* 17 */ virtual bool GetActivityInfo(int activity, CActivityInfo* info) = 0;
-    /* 18 */ virtual bool Reserved18() = 0;
-    /* 19 */ virtual bool Reserved19() = 0;
+    /* 18 */ virtual bool Reserved18() { return false; }
+    /* 19 */ virtual bool Reserved19() { return false; }
     // Fills both owning lists; unread receives a count the plug-in does not read.
     /* 20 */ virtual bool QueryHistory(int contextId, const wchar_t* contextText, int contextCode,
                                       int* unread, BaseLib::CList<CUploadHistoryInfo>* history,
@@ -52,14 +52,14 @@ public:
                                      int eventCode, int contextCode) = 0;
     /* 22 */ virtual void ReportCompletion(const wchar_t* taskId, int code) = 0;
     /* 23 */ virtual void MarkRead(const wchar_t* activity, int flag) = 0;
-    /* 24 */ virtual bool Reserved24() = 0;
-    /* 25 */ virtual bool Reserved25() = 0;
-    /* 26 */ virtual bool Reserved26() = 0;
-    /* 27 */ virtual bool Reserved27() = 0;
-    /* 28 */ virtual bool Reserved28() = 0;
-    /* 29 */ virtual bool Reserved29() = 0;
-    /* 30 */ virtual bool Reserved30() = 0;
-    /* 31 */ virtual bool Reserved31() = 0;
+    /* 24 */ virtual bool Reserved24() { return false; }
+    /* 25 */ virtual bool Reserved25() { return false; }
+    /* 26 */ virtual bool Reserved26() { return false; }
+    /* 27 */ virtual bool Reserved27() { return false; }
+    /* 28 */ virtual bool Reserved28() { return false; }
+    /* 29 */ virtual bool Reserved29() { return false; }
+    /* 30 */ virtual bool Reserved30() { return false; }
+    /* 31 */ virtual bool Reserved31() { return false; }
     // account and tenant are secrets of the user: never log them.
     /* 32 */ virtual bool GetAccountInfo(BaseLib::CTString* account, BaseLib::CTString* tenant,
                                         BaseLib::CTString* userName, BaseLib::CTString* taxNumber,

@@ -10,7 +10,6 @@ public:
     bool Connect() override { return false; }
     int GetVersion() override { return 0; }
     void UpdateFileState(int, int, const wchar_t*, int) override {}
-    bool Reserved3() override { return false; }
     bool DownloadForm(CFormFileInfo*, int) override { return false; }
     bool DownloadUploadFile(CUploadFileInfo*, int) override { return false; }
     bool DownloadFile(CDownLoadFileInfo*, int) override { return false; }
@@ -18,28 +17,15 @@ public:
     bool UploadFiles(int, const wchar_t*, BaseLib::CList<CUploadFileInfo>*, int) override { return false; }
     void AddFormFile(CFormFileInfo*) override {}
     void AddUploadFile(CUploadFileInfo*) override {}
-    bool Reserved11() override { return false; }
     void SaveUploadFile(const wchar_t*, CUploadFileInfo*) override {}
     void UpdateFormFile(CFormFileInfo*) override {}
-    bool Reserved14() override { return false; }
-    bool Reserved15() override { return false; }
     void SaveFormFile(const wchar_t*, CFormFileInfo*) override {}
     bool GetActivityInfo(int, CActivityInfo*) override { return false; }
-    bool Reserved18() override { return false; }
-    bool Reserved19() override { return false; }
     bool QueryHistory(int, const wchar_t*, int, int*, BaseLib::CList<CUploadHistoryInfo>*,
                       BaseLib::CList<CDownLoadFileInfo>*) override { return false; }
     void ReportEvent(int, const wchar_t*, const wchar_t*, int, int) override {}
     void ReportCompletion(const wchar_t*, int) override {}
     void MarkRead(const wchar_t*, int) override {}
-    bool Reserved24() override { return false; }
-    bool Reserved25() override { return false; }
-    bool Reserved26() override { return false; }
-    bool Reserved27() override { return false; }
-    bool Reserved28() override { return false; }
-    bool Reserved29() override { return false; }
-    bool Reserved30() override { return false; }
-    bool Reserved31() override { return false; }
     bool GetAccountInfo(BaseLib::CTString*, BaseLib::CTString*, BaseLib::CTString*, BaseLib::CTString*,
                         BaseLib::CTString*) override { return false; }
 };

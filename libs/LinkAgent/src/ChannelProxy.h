@@ -24,7 +24,6 @@ public:
     bool Connect() override;
     int GetVersion() override;
     void UpdateFileState(int id, int state, const wchar_t* info, int kind) override;
-    bool Reserved3() override { return false; }
     bool DownloadForm(CFormFileInfo* form, int contextCode) override;
     bool DownloadUploadFile(CUploadFileInfo* upload, int contextCode) override;
     bool DownloadFile(CDownLoadFileInfo* file, int contextCode) override;
@@ -34,15 +33,10 @@ public:
                      BaseLib::CList<CUploadFileInfo>* files, int contextCode) override;
     void AddFormFile(CFormFileInfo* form) override;
     void AddUploadFile(CUploadFileInfo* upload) override;
-    bool Reserved11() override { return false; }
     void SaveUploadFile(const wchar_t* path, CUploadFileInfo* upload) override;
     void UpdateFormFile(CFormFileInfo* form) override;
-    bool Reserved14() override { return false; }
-    bool Reserved15() override { return false; }
     void SaveFormFile(const wchar_t* path, CFormFileInfo* form) override;
     bool GetActivityInfo(int activity, CActivityInfo* info) override;
-    bool Reserved18() override { return false; }
-    bool Reserved19() override { return false; }
     bool QueryHistory(int contextId, const wchar_t* contextText, int contextCode, int* unread,
                       BaseLib::CList<CUploadHistoryInfo>* history,
                       BaseLib::CList<CDownLoadFileInfo>* downloads) override;
@@ -50,14 +44,6 @@ public:
                      int contextCode) override;
     void ReportCompletion(const wchar_t* taskId, int code) override;
     void MarkRead(const wchar_t* activity, int flag) override;
-    bool Reserved24() override { return false; }
-    bool Reserved25() override { return false; }
-    bool Reserved26() override { return false; }
-    bool Reserved27() override { return false; }
-    bool Reserved28() override { return false; }
-    bool Reserved29() override { return false; }
-    bool Reserved30() override { return false; }
-    bool Reserved31() override { return false; }
     bool GetAccountInfo(BaseLib::CTString* account, BaseLib::CTString* tenant,
                         BaseLib::CTString* userName, BaseLib::CTString* taxNumber,
                         BaseLib::CTString* serverAddress) override;
