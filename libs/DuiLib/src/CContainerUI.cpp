@@ -279,49 +279,31 @@ void CContainerUI::SetScrollPos(SIZE szPos)
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SCROLL);
 }
 
-void CContainerUI::LineUp()
+void CContainerUI::ScrollBy(int dx, int dy)
 {
     SIZE p = GetScrollPos();
-    p.cy -= m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
+    p.cx += dx;
+    p.cy += dy;
     SetScrollPos(p);
 }
 
-void CContainerUI::LineDown()
+int CContainerUI::LineStep(const CScrollBarUI* pScrollBar) const
 {
-    SIZE p = GetScrollPos();
-    p.cy += m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
-    SetScrollPos(p);
+    return pScrollBar ? pScrollBar->GetLineSize() : 8;
 }
 
-void CContainerUI::PageUp()
+int CContainerUI::PageStep() const
 {
-    SIZE p = GetScrollPos();
     RECT rc = GetContentRect();
-    p.cy -= std::max<LONG>(rc.bottom - rc.top, 1);
-    SetScrollPos(p);
+    return std::max<LONG>(rc.bottom - rc.top, 1);
 }
 
-void CContainerUI::PageDown()
-{
-    SIZE p = GetScrollPos();
-    RECT rc = GetContentRect();
-    p.cy += std::max<LONG>(rc.bottom - rc.top, 1);
-    SetScrollPos(p);
-}
-
-void CContainerUI::LineLeft()
-{
-    SIZE p = GetScrollPos();
-    p.cx -= m_pHorizontalScrollBar ? m_pHorizontalScrollBar->GetLineSize() : 8;
-    SetScrollPos(p);
-}
-
-void CContainerUI::LineRight()
-{
-    SIZE p = GetScrollPos();
-    p.cx += m_pHorizontalScrollBar ? m_pHorizontalScrollBar->GetLineSize() : 8;
-    SetScrollPos(p);
-}
+void CContainerUI::LineUp() { ScrollBy(0, -LineStep(m_pVerticalScrollBar)); }
+void CContainerUI::LineDown() { ScrollBy(0, LineStep(m_pVerticalScrollBar)); }
+void CContainerUI::PageUp() { ScrollBy(0, -PageStep()); }
+void CContainerUI::PageDown() { ScrollBy(0, PageStep()); }
+void CContainerUI::LineLeft() { ScrollBy(-LineStep(m_pHorizontalScrollBar), 0); }
+void CContainerUI::LineRight() { ScrollBy(LineStep(m_pHorizontalScrollBar), 0); }
 
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal)
 {

@@ -65,6 +65,10 @@ public:
 protected:
     // Room for the children: the position minus inset and visible scroll bars.
     RECT GetContentRect() const;
+    // The line and page keys, the wheel and the scroll bar arrows all scroll through these.
+    void ScrollBy(int dx, int dy);
+    int LineStep(const CScrollBarUI* pScrollBar) const;
+    int PageStep() const;
     // Lays the children out along one axis; the vertical and horizontal layouts share it.
     void LayoutLinear(RECT rc, bool bVertical);
     // Gives every non-float child the whole content rectangle minus its padding.
