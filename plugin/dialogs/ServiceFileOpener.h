@@ -1,0 +1,17 @@
+#pragma once
+// The one way a file that came from the channel service is opened. Opening it is the user's
+// wish, but a downloaded program is not run unchecked: where the system has its attachment
+// services they decide and ask as they do for a browser's downloads; elsewhere a program or
+// script without a valid signature runs only after the user has confirmed in our box.
+
+// True for the types the shell runs as programs or scripts rather than showing them as
+// documents, judged by the name's extension (any letter case).
+[[nodiscard]] bool IsRunnableFileType(const wchar_t* pstrName);
+
+// True when the file at pstrPath carries a valid Authenticode signature.
+[[nodiscard]] bool HasValidSignature(const wchar_t* pstrPath);
+
+// Opens pstrName in pstrFolder with the shell's "open" verb, working folder pstrFolder.
+// Nothing opens when the name is not a plain leaf name or the folder is empty. True when the
+// shell started it; false when it was refused, declined by the user or failed to start.
+[[nodiscard]] bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName);

@@ -1,0 +1,150 @@
+// Opening files that came from the channel service, observed through the shell: a made-up
+// document type is registered to the recorder program, and a "downloaded program" is a copy
+// of the recorder itself, which logs its own path when the shell runs it.
+#include "OpenRecording.h"
+#include "TestDriver.h"
+#include "TestUtil.h"
+#include "MsgBox/SMessageBoxEx.h"
+#include "dialogs/ServiceFileOpener.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const wchar_t* text)
+{
+    if (text == nullptr) return "(null)";
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
+    out.resize(static_cast<size_t>(bytes) - 1);
+    return out;
+}
+
+class ServiceFileOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_recording.IsRegistered());
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        m_root = fs::path(temp) / (L"quill-opener-" + std::to_wstring(::GetCurrentProcessId()));
+        m_folder = m_root / L"下载";
+        fs::remove_all(m_root);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        TestDriver::CancelAnswers();
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+    std::wstring Folder() const { return m_folder.wstring(); }
+
+    // Answers the next message box of ours with the button whose id is the answer.
+    static void AnswerBox(int answer)
+    {
+        TestDriver::AnswerNextWindow(
+            [](HWND h) {
+                wchar_t name[64] = {};
+                ::GetClassNameW(h, name, 64);
+                return wcscmp(name, SMESSAGEBOX_CLASS) == 0;
+            },
+            TestDriver::PressButton(answer));
+    }
+
+    OpenRecording m_recording{L"qbxdoc"};
+    fs::path m_root;
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(ServiceFileOpenerTest, ADocumentOpensThroughTheShellInItsFolder)
+{
+    Touch(m_folder / L"审核 意见.qbxdoc");
+    for (const std::wstring& folder : {Folder(), Folder() + L"\\"}) {
+        SCOPED_TRACE(Utf8(folder.c_str()));
+        m_recording.Clear();
+        EXPECT_TRUE(OpenServiceFile(folder.c_str(), L"审核 意见.qbxdoc"));
+        ASSERT_TRUE(m_recording.WaitForOpened(1));
+        EXPECT_EQ(fs::path(m_recording.Opened()[0]), m_folder / L"审核 意见.qbxdoc");
+        EXPECT_TRUE(fs::equivalent(fs::path(m_recording.WorkingFolders()[0]), m_folder));
+    }
+    EXPECT_EQ(TestDriver::PendingAnswers(), 0) << "a document is opened without a question";
+}
+
+TEST_F(ServiceFileOpenerTest, NamesThatAreNotPlainFileNamesOpenNothing)
+{
+    // Each of these names a file that exists, but outside the folder or as something else.
+    Touch(m_root / L"x.qbxdoc");
+    Touch(m_folder / L"a");
+    const std::wstring tooLong = std::wstring(5000, L'长') + L".qbxdoc";
+    const wchar_t* names[] = {
+        L"..\\x.qbxdoc", L"../x.qbxdoc", L"a/b.qbxdoc", L"a\\b.qbxdoc", L"C:\\Windows\\x.dll",
+        L"x.qbxdoc:stream", L"CON.qbxdoc", L"nul", L"COM1", L"LPT9.qbxdoc", L"", L".", L"..",
+        L"x.qbxdoc.", L"x.qbxdoc ", L"a?.qbxdoc", L"a\t.qbxdoc", tooLong.c_str(), nullptr,
+    };
+    for (const wchar_t* name : names) {
+        EXPECT_FALSE(OpenServiceFile(Folder().c_str(), name)) << Utf8(name);
+    }
+    EXPECT_FALSE(OpenServiceFile(L"", L"x.qbxdoc")) << "no folder: the name alone is not a path";
+    EXPECT_FALSE(OpenServiceFile(nullptr, L"x.qbxdoc"));
+    EXPECT_TRUE(m_recording.NothingOpened());
+}
+
+TEST_F(ServiceFileOpenerTest, ProgramsAndScriptsAreRecognisedByTheirType)
+{
+    const struct {
+        const wchar_t* name;
+        bool runnable;
+    } cases[] = {
+        {L"补丁.exe", true}, {L"SETUP.EXE", true}, {L"a.Msi", true}, {L"a.bat", true}, {L"a.cmd", true},
+        {L"a.js", true}, {L"a.vbs", true}, {L"a.ps1", true}, {L"a.hta", true}, {L"a.lnk", true},
+        {L"a.scr", true}, {L"a.reg", true}, {L"a.jar", true}, {L"a.dll", true}, {L"a.cpl", true},
+        {L"a.pdf.exe", true}, {L"说明.pdf", false}, {L"a.txt", false}, {L"a.exe.txt", false},
+        {L"exe", false}, {L"a.exex", false}, {L"a.qbxdoc", false}, {L"", false}, {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsRunnableFileType(c.name), c.runnable) << Utf8(c.name);
+    }
+}
+
+TEST_F(ServiceFileOpenerTest, AnUnsignedProgramRunsOnlyAfterTheUserSaysYes)
+{
+    const fs::path program = m_folder / L"补丁安装.exe";
+    fs::copy_file(OpenRecording::RecorderPath(), program);
+    ASSERT_FALSE(HasValidSignature(program.c_str())) << "the recorder is not signed";
+
+    AnswerBox(SMB_NO);
+    EXPECT_FALSE(OpenServiceFile(Folder().c_str(), L"补丁安装.exe"));
+    EXPECT_TRUE(TestDriver::AllAnswered()) << "the user was asked";
+    EXPECT_TRUE(m_recording.NothingOpened());
+
+    AnswerBox(SMB_CLOSED);
+    EXPECT_FALSE(OpenServiceFile(Folder().c_str(), L"补丁安装.exe")) << "closing the box is no yes";
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_TRUE(m_recording.NothingOpened());
+
+    AnswerBox(SMB_YES);
+    EXPECT_TRUE(OpenServiceFile(Folder().c_str(), L"补丁安装.exe"));
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    ASSERT_TRUE(m_recording.WaitForOpened(1));
+    EXPECT_TRUE(fs::equivalent(fs::path(m_recording.Opened()[0]), program));
+}
+
+TEST_F(ServiceFileOpenerTest, AFileTheShellCannotOpenIsAFailure)
+{
+    Touch(m_folder / L"data.qbxnone");
+    EXPECT_FALSE(OpenServiceFile(Folder().c_str(), L"data.qbxnone")) << "no program for the type";
+    EXPECT_FALSE(OpenServiceFile(Folder().c_str(), L"missing.qbxdoc")) << "no such file";
+    EXPECT_TRUE(m_recording.NothingOpened());
+}
