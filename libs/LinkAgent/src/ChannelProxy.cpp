@@ -119,8 +119,9 @@ bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path,
     }
     if (read == JsonRead::Missing) root = Json::Value(Json::objectValue);
     if (!change(root)) return true;
-    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes)) {
-        LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), GetLastError());
+    DWORD error = 0;
+    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes, error)) {
+        LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), error);
         return false;
     }
     return true;
@@ -231,8 +232,8 @@ void ChannelProxy::ReportEvent(int contextId, const wchar_t* contextText, const 
         DWORD written = 0;
         if (!file || !WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written,
                                 nullptr) || written != line.size() || !FlushFileBuffers(file.Get())) {
-            LA_LOG(tag, L"cannot append to %s (error %lu)", store.EventsPath().c_str(),
-                   GetLastError());
+            const DWORD error = GetLastError();
+            LA_LOG(tag, L"cannot append to %s (error %lu)", store.EventsPath().c_str(), error);
             return false;
         }
         return true;
@@ -383,9 +384,9 @@ bool ChannelProxy::FetchStoredFile(const CStore& store, const wchar_t* tag,
     }
     CFileWriter writer(WithoutTrailingSeparators(folder), settings.m_nFailAfterBytes);
     const std::wstring source = JoinPath(store.FilesFolder(), serverRef);
-    if (!CopyFileInto(source, writer) || !writer.Commit(JoinPath(folder, name))) {
+    if (!writer.CopyFrom(source) || !writer.Commit(JoinPath(folder, name))) {
         LA_LOG(tag, L"copy of %s to %s failed (error %lu)", source.c_str(), folder.c_str(),
-               GetLastError());
+               writer.Error());
         return false;
     }
     return true;
@@ -495,8 +496,8 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
     for (const CBatchFile& file : files) {
         writers.push_back(std::make_unique<CFileWriter>(store.FilesFolder(), settings.m_nFailAfterBytes));
         const std::wstring source = JoinPath(file.strFolder, file.strName);
-        if (!CopyFileInto(source, *writers.back())) {
-            LA_LOG(tag, L"copy of %s failed (error %lu)", source.c_str(), GetLastError());
+        if (!writers.back()->CopyFrom(source)) {
+            LA_LOG(tag, L"copy of %s failed (error %lu)", source.c_str(), writers.back()->Error());
             return false;
         }
     }
@@ -504,6 +505,7 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
     std::vector<std::wstring> committed;
     std::vector<int> fileIds;
     bool moved = true;
+    DWORD moveError = 0;
     const bool stored = UpdateDocument(store, store.HistoryPath(), tag, [&](Json::Value& root) {
         int next = JsonInt(root, "nextFileId", 1);
         for (const Json::Value& context : Section(root, "contexts")) {
@@ -518,6 +520,7 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
             const std::wstring target = JoinPath(store.FilesFolder(), serverRef);
             if (!writers[i]->Commit(target)) {
                 moved = false;
+                moveError = writers[i]->Error();
                 return false;
             }
             committed.push_back(target);
@@ -539,7 +542,8 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
         return true;
     });
     if (!stored || !moved) {
-        if (!moved) LA_LOG(tag, L"cannot move a copied file into %s", store.FilesFolder().c_str());
+        if (!moved) LA_LOG(tag, L"cannot move a copied file into %s (error %lu)",
+                           store.FilesFolder().c_str(), moveError);
         for (const std::wstring& path : committed) DeleteFileW(path.c_str());
         return false;
     }
