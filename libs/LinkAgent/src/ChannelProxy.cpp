@@ -1,6 +1,7 @@
 #include "ChannelProxy.h"
 #include "BaseLib/CLog.h"
 #include "CFileWriter.h"
+#include "CPublishedFolders.h"
 #include "CRecordReader.h"
 #include "CStore.h"
 #include "JsonFile.h"
@@ -269,7 +270,7 @@ bool ChannelProxy::GetActivityInfo(int activity, CActivityInfo* info)
         info->m_lstForm.Empty();
         info->m_lstRequirement.Empty();
         info->m_lstFeedBack.Empty();
-        CRecordReader(store, state).ReadActivity(doc, activity, *info);
+        CRecordReader(store, state, tag).ReadActivity(doc, activity, *info);
         return true;
     });
 }
@@ -288,7 +289,7 @@ bool ChannelProxy::QueryHistory(int contextId, const wchar_t* contextText, int c
             if (!ReadHistory(store, tag, root)) return false;
         }
         const Json::Value empty(Json::objectValue);
-        CRecordReader reader(store, empty);
+        CRecordReader reader(store, empty, tag);
         const Json::Value& context = ContextOf(root, contextCode);
         for (const Json::Value& entry : context["files"]) {
             if (history == nullptr || !entry.isObject()) continue;
@@ -361,7 +362,8 @@ bool ChannelProxy::FindStoredFile(const CStore& store, int fileId, int contextCo
             found.strServerRef = Utf8ToWide(JsonString(entry, "serverRef"));
             found.strFileName = Utf8ToWide(JsonString(entry, "fileName"));
             const std::string folder = JsonString(entry, "folder");
-            found.strFolder = store.Expand(folder.data(), folder.data() + folder.size());
+            found.strFolder = CPublishedFolders(store).Checked(
+                store.Expand(folder.data(), folder.data() + folder.size()), L"LinkAgent::FindStoredFile");
             return true;
         }
     }
