@@ -2,6 +2,7 @@
 #include "TestDriver.h"
 #include <UniqueHandle.h>
 #include <dlgs.h>
+#include "MsgBox/SMessageBoxEx.h"
 #include <algorithm>
 #include <deque>
 
@@ -241,6 +242,29 @@ WindowAction PressButtonWithText(LPCTSTR text)
 WindowAction CloseWindow()
 {
     return [](HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); };
+}
+
+WindowPredicate IsMessageBox()
+{
+    return [](HWND h) {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(h, cls, 64);
+        return wcscmp(cls, SMESSAGEBOX_CLASS) == 0;
+    };
+}
+
+std::wstring MessageBoxText(HWND hBox)
+{
+    const auto* text = static_cast<const wchar_t*>(::GetPropW(hBox, SMESSAGEBOX_TEXT_PROP));
+    return text ? text : L"";
+}
+
+WindowAction AnswerMessageBox(int result, std::vector<std::wstring>* pSeen)
+{
+    return [result, pSeen](HWND h) {
+        if (pSeen) pSeen->push_back(MessageBoxText(h));
+        if (HWND button = ::GetDlgItem(h, result)) ::PostMessageW(button, BM_CLICK, 0, 0);
+    };
 }
 
 namespace {

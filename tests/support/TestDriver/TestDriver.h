@@ -57,6 +57,13 @@ WindowAction PressButton(int id);
 WindowAction PressButtonWithText(LPCTSTR text);
 WindowAction CloseWindow();
 
+// The message box of the message box library (SMessageBoxEx) and the text it shows.
+WindowPredicate IsMessageBox();
+std::wstring MessageBoxText(HWND hBox);
+// Notes the box's text in pSeen (when not null) and answers it with result (SMB_OK,
+// SMB_YES, SMB_NO), as a click on that button does.
+WindowAction AnswerMessageBox(int result, std::vector<std::wstring>* pSeen = nullptr);
+
 // The system's file dialog (open or save, explorer style or not) of this process: a visible
 // dialog with a file-name field. FindFileDialog also finds one disabled by a box it shows.
 WindowPredicate IsFileDialog();
