@@ -55,7 +55,7 @@ Verdict AskAttachmentServices(const wchar_t* pstrPath, const wchar_t* pstrName)
         return Verdict::Unavailable;
     }
     pExecute->SetClientGuid(kClientGuid);
-    pExecute->SetClientTitle(L"信息报送");
+    pExecute->SetClientTitle(L"Quillbox");
     if (FAILED(pExecute->SetLocalPath(pstrPath)) || FAILED(pExecute->SetFileName(pstrName))) return Verdict::Refuse;
     // A failed save means a scanner removed or blocked the file; one still there goes on to
     // the policy, which judges it on its own.

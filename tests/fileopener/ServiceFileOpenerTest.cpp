@@ -16,15 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const wchar_t* text)
-{
-    if (text == nullptr) return "(null)";
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(static_cast<size_t>(bytes) - 1);
-    return out;
-}
+using TestUtil::Utf8;
 
 class ServiceFileOpenerTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // Started by the shell for a file a test opens: appends one line to the log QUILL_OPEN_LOG
 // names: the file it was given (or its own path when it was started as the file itself), a
 // tab, and the working folder it was started in.
+#include "TestUtil.h"
 #include "UniqueHandle.h"
 #include <windows.h>
 #include <shellapi.h>
@@ -32,10 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     wchar_t folder[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, folder);
     const std::wstring line = WhatWasOpened() + L"\t" + folder + L"\n";
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, &utf8[0], bytes, nullptr, nullptr);
-    utf8.resize(static_cast<size_t>(bytes) - 1);
+    const std::string utf8 = TestUtil::Utf8(line.c_str());
     Handles::unique_file file(::CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return 2;

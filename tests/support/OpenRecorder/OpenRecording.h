@@ -64,9 +64,7 @@ private:
         std::ifstream in(std::filesystem::path(m_strLog), std::ios::binary);
         std::vector<std::wstring> lines;
         for (std::string line; std::getline(in, line);) {
-            const int length = ::MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-            std::wstring wide(static_cast<size_t>(length), L'\0');
-            ::MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &wide[0], length);
+            const std::wstring wide = TestUtil::Wide(line);
             const size_t tab = wide.find(L'\t');
             if (column == 0) lines.push_back(wide.substr(0, tab));
             else lines.push_back(tab == std::wstring::npos ? std::wstring() : wide.substr(tab + 1));

@@ -16,6 +16,28 @@ inline std::wstring ExeFolder()
     return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
+// UTF-8 of a wide text, for logs and test messages; "(null)" for none.
+inline std::string Utf8(const wchar_t* text)
+{
+    if (text == nullptr) return "(null)";
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return std::string();
+    std::string out(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
+    out.resize(static_cast<size_t>(bytes) - 1);
+    return out;
+}
+
+// The wide text of UTF-8 bytes.
+inline std::wstring Wide(const std::string& utf8)
+{
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    if (length > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+    return wide;
+}
+
 // Polls condition until it holds or ms have passed; for state another thread changes and
 // that no event announces.
 inline bool WaitUntil(const std::function<bool()>& condition, DWORD ms)
