@@ -8,7 +8,6 @@
 #include "dialogs/ServiceFileOpener.h"
 #include "reader/LogLines.h"
 #include "window/ListRow.h"
-#include <shlwapi.h>
 
 namespace {
 
@@ -33,9 +32,11 @@ bool DownloadSteps::IsBusy(const CDownLoadFileInfo& info)
 
 bool DownloadSteps::IsPresent(const CDownLoadFileInfo& info)
 {
-    if (!IsPlainLeafName(info.m_strFileName)) return false;
+    if (!IsServiceFileName(info.m_strFileName)) return false;
+    // GetFileAttributesW rather than the shell's path tests, which take MAX_PATH buffers.
     const BaseLib::CTString path = JoinPath(info.m_strLocalFolder, info.m_strFileName);
-    return !path.IsEmpty() && ::PathFileExistsW(path) && !::PathIsDirectoryW(path);
+    const DWORD dwAttributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 int DownloadSteps::Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName)
@@ -49,7 +50,7 @@ int DownloadSteps::Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName)
 bool DownloadSteps::Fetch(CDownLoadFileInfo& info, int nContextCode)
 {
     bool bFetched = false;
-    if (IsPlainLeafName(info.m_strFileName)) {
+    if (IsServiceFileName(info.m_strFileName)) {
         ProgressWindow progress(&info, nContextCode);
         bFetched = progress.RunModal() == kTransferSucceeded;
     } else {

@@ -18,7 +18,7 @@ public:
     [[nodiscard]] static bool IsBusy(const CDownLoadFileInfo& info);
 
     // The file is in the record's folder. A name from the service that is not a plain file
-    // name is never looked up: such a record counts as missing.
+    // name (IsServiceFileName) is never looked up: such a record counts as missing.
     [[nodiscard]] static bool IsPresent(const CDownLoadFileInfo& info);
 
     // The file message box for the file shown as pstrShownName: kFileBoxOpen, kFileBoxSaveAs
