@@ -119,7 +119,7 @@ bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
 int wmain(int argc, wchar_t** argv)
 {
     const int nRows = ArgInt(argc, argv, L"--rows", 1000);
-    const int nRuns = ArgInt(argc, argv, L"--runs", 5);
+    const int nRuns = ArgInt(argc, argv, L"--runs", 9);
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path store = fs::path(temp) / (L"quill-pagesbench-" + std::to_wstring(::GetCurrentProcessId()));
