@@ -3,6 +3,7 @@
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "CustomUI/FileIcon.h"
+#include "window/PluginControls.h"
 
 using namespace DuiLib;
 
@@ -78,7 +79,7 @@ CDuiString ModalMsgBox::GetSkinFile()
 
 CControlUI* ModalMsgBox::CreateControl(LPCTSTR pstrClass)
 {
-    if (pstrClass && wcscmp(pstrClass, L"CustomUI::FileIcon") == 0) return new CustomUI::FileIcon;
+    if (CControlUI* pControl = CreatePluginControl(pstrClass)) return pControl;
     return WindowImplBase::CreateControl(pstrClass);
 }
 
