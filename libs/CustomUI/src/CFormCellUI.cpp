@@ -66,11 +66,13 @@ void CFormCellUI::DoEvent(DuiLib::TEventUI& event)
     case DuiLib::UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursorW(nullptr, m_kind == Input && IsEditable() ? IDC_IBEAM : m_kind >= AddLine ? IDC_HAND : IDC_ARROW));
         return;
-    case DuiLib::UIEVENT_BUTTONUP:
+    case DuiLib::UIEVENT_BUTTONUP: {
+        const RECT arrow = ArrowRect();
         if (m_kind == Check || m_kind == AddLine || m_kind == RemoveLine ||
-            (m_kind == Choice && ::PtInRect(&ArrowRect(), event.ptMouse)))
+            (m_kind == Choice && ::PtInRect(&arrow, event.ptMouse)))
             m_pOwner->OnCellAction(this);
         return;
+    }
     case DuiLib::UIEVENT_KEYDOWN:
         if (m_kind == Check && event.chKey == VK_SPACE) m_pOwner->OnCellAction(this);
         return;
