@@ -8,6 +8,14 @@ using namespace DuiLib;
 
 namespace {
 
+std::string Utf8(const std::wstring& w)
+{
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
 const char* kTemplate = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <form-template version="1" form="demo" title="演示表">
   <columns>
@@ -156,7 +164,7 @@ TEST_F(FormContainerTest, ValidateNamesLineAndLabelAndFocusesTheFirstBadCell)
     CDuiString message;
     EXPECT_FALSE(Form().Validate(message));
     const std::wstring text = message.GetData();
-    EXPECT_NE(text.find(L"第2行 营业收入: 必须填写"), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"第2行 营业收入: 必须填写"), std::wstring::npos) << Utf8(text);
     EXPECT_NE(text.find(L"第3行 营业成本: 必须是不小于 0 的金额"), std::wstring::npos);
     EXPECT_NE(text.find(L"发票明细第1行 发票号码: 只能是数字"), std::wstring::npos);
     EXPECT_LT(text.find(L"营业收入"), text.find(L"营业成本")) << "problems come in the order of the form";
@@ -198,7 +206,7 @@ TEST_F(FormContainerTest, DataPathNamingTheTemplateStartsFromDefaultsAndSavesEls
     Show(FormShowData, L"form.cll");
     ASSERT_TRUE(Form().IsFormLoaded()) << Form().GetErrorText().GetData();
     const std::wstring saved = Form().Save().GetData();
-    EXPECT_NE(saved.find(L"\\demo-"), std::wstring::npos) << std::string(saved.begin(), saved.end());
+    EXPECT_NE(saved.find(L"\\demo-"), std::wstring::npos) << Utf8(saved);
     EXPECT_EQ(m_folder.Read(L"form.cll"), kTemplate);
 }
 
@@ -274,4 +282,110 @@ TEST_F(FormContainerTest, MessagesOfAnotherContainerOrAGoneCellAreNotTaken)
     Show(FormShowNew);
     EXPECT_EQ(Form().QueryEventTag(wParam, lParam), nullptr) << "the cell went with the form it belonged to";
     EXPECT_FALSE(Form().FireEvent(nullptr, wParam, lParam, FormEventValueChanged));
+}
+
+namespace {
+
+// n copies of piece, each "#" in it replaced by the copy's number.
+std::string Repeat(const std::string& piece, int n)
+{
+    std::string out;
+    const size_t mark = piece.find('#');
+    for (int i = 0; i < n; ++i) out += mark == std::string::npos ? piece : std::string(piece).replace(mark, 1, std::to_string(i));
+    return out;
+}
+
+std::string DefinitionWith(const std::string& body)
+{
+    return "<form-definition version=\"1\" id=\"demo\" form-version=\"1\">" + body + "</form-definition>";
+}
+
+// The demo definition with more fields, so that the template still binds.
+std::string DefinitionPlus(const std::string& body)
+{
+    std::string d = kDefinition;
+    return d.insert(d.find("</form-definition>"), body);
+}
+
+std::string TemplateNaming(const std::string& definition)
+{
+    std::string t = kTemplate;
+    return t.replace(t.find("title=\"演示表\""), 0, "definition=\"" + definition + "\" ");
+}
+
+std::string Data(const std::string& body, const std::string& form = "demo", int version = 1)
+{
+    return "<form-data version=\"1\" form=\"" + form + "\" form-version=\"" + std::to_string(version) + "\">" + body + "</form-data>";
+}
+
+} // namespace
+
+// Files that a form folder may hold by mistake or by malice: each gives one clear message in
+// the form area, nothing is half shown, nothing can be saved, and no file on disk changes.
+TEST_F(FormContainerTest, HostileFilesGiveAClearMessageAndChangeNothing)
+{
+    struct Case {
+        const wchar_t* file; // replaced in the folder
+        std::string bytes;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"form.cll", std::string(kTemplate).substr(0, 300), L"form.cll 第"},
+        {L"form-definition.xml", "this is not xml", L"不是 XML 文档"},
+        {L"form-definition.xml", DefinitionWith(Repeat("<x>", 100000) + Repeat("</x>", 100000)), L"未知的元素 <x>"},
+        {L"form-definition.xml", DefinitionWith(Repeat("<field id=\"f#\"/>", 100000)), L"项目过多"},
+        {L"form-definition.xml", DefinitionPlus("<field id=\"a\" type=\"amount\" formula=\"b + 1\"/><field id=\"b\" type=\"amount\" formula=\"a * 2\"/>"),
+         L"公式循环引用"},
+        {L"form-definition.xml", DefinitionPlus("<field id=\"a\" type=\"amount\" formula=\"" + Repeat("1+", 500000) + "1\"/>"), L"公式过长"},
+        {L"form-definition.xml", DefinitionWith("<field id=\"a\" type=\"money\"/>"), L"类型 \"money\" 未知"},
+        {L"form-definition.xml", DefinitionWith("<field id=\"c\" type=\"choice\">" + Repeat("<option value=\"#\"/>", 100000) + "</field>"),
+         L"选项过多"},
+        {L"form-definition.xml", DefinitionWith("<field id=\"a\" type=\"date\" min=\"2024-01-01\" default=\"2023-12-31\"/>"), L"默认值"},
+        {L"form.cll", TemplateNaming("..\\form-definition.xml"), L"不在表单文件夹内"},
+        {L"form.cll", TemplateNaming("C:\\windows\\win.ini"), L"不在表单文件夹内"},
+        {L"form.cll", TemplateNaming("\\form-definition.xml"), L"不在表单文件夹内"},
+        {L"form.cll", TemplateNaming("sub/../../x.xml"), L"不在表单文件夹内"},
+        {L"data.xml", Data("<value field=\"income\">1</value>", "other"), L"不是本表单 (demo) 的"},
+        {L"data.xml", Data("<value field=\"income\">1</value>", "demo", 2), L"比本表单的 (1) 新"},
+        {L"data.xml", Data("<value field=\"salary\">1</value>"), L"没有项目 \"salary\""},
+        {L"data.xml", Data("<value field=\"income\">1</value>").substr(0, 60), L"data.xml 第"},
+        {L"data.xml", "<form-data version=\"7\" form=\"demo\" form-version=\"1\"/>", L"格式版本 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.expected));
+        SetUp();
+        m_folder.Write(c.file, c.bytes);
+        std::vector<std::string> before;
+        for (const std::wstring& name : m_folder.Names()) before.push_back(m_folder.Read(name));
+        Show(FormShowData, L"data.xml");
+        EXPECT_FALSE(Form().IsFormLoaded());
+        CControlUI* shown = m_window->Manager().FindControl(L"FormError");
+        ASSERT_NE(shown, nullptr);
+        const std::wstring text = shown->GetText().GetData();
+        EXPECT_NE(text.find(c.expected), std::wstring::npos) << Utf8(text);
+        EXPECT_EQ(Form().FindFieldCell(L"income"), nullptr) << "nothing half shown";
+        CDuiString message;
+        EXPECT_FALSE(Form().Validate(message));
+        EXPECT_TRUE(Form().Save().IsEmpty());
+        std::vector<std::string> after;
+        for (const std::wstring& name : m_folder.Names()) after.push_back(m_folder.Read(name));
+        EXPECT_EQ(after, before);
+        for (const std::wstring& name : m_window->m_resolved)
+            EXPECT_EQ(name, L"form-definition.xml") << "only names inside the folder are resolved";
+    }
+}
+
+// A data file whose values break the rules opens, and Validate says what is wrong.
+TEST_F(FormContainerTest, DataWithBadValuesOpensAndValidateNamesThem)
+{
+    m_folder.Write(L"data.xml", Data("<value field=\"income\">-3</value><value field=\"trade\">Z</value>"));
+    const std::string before = m_folder.Read(L"data.xml");
+    Show(FormShowData, L"data.xml");
+    ASSERT_TRUE(Form().IsFormLoaded()) << Form().GetErrorText().GetData();
+    CDuiString message;
+    EXPECT_FALSE(Form().Validate(message));
+    const std::wstring text = message.GetData();
+    EXPECT_NE(text.find(L"第2行 营业收入: 必须是不小于 0 的金额"), std::wstring::npos) << Utf8(text);
+    EXPECT_NE(text.find(L"第5行 行业: 必须是列出的选项之一"), std::wstring::npos);
+    EXPECT_EQ(Focused(), Cell(L"name")) << "the first bad cell in the form's order";
+    EXPECT_EQ(m_folder.Read(L"data.xml"), before);
 }
