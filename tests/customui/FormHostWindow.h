@@ -61,7 +61,8 @@ protected:
     DuiLib::CDuiString GetSkinFolder() override { return L""; }
     DuiLib::CDuiString GetSkinFile() override
     {
-        return (L"<Window size=\"" + m_size + L"\"><VerticalLayout><FormContainer name=\"form\"/></VerticalLayout></Window>").c_str();
+        return (L"<Window size=\"" + m_size + L"\"><Font id=\"0\" name=\"Microsoft YaHei\" size=\"12\" default=\"true\"/>"
+                L"<VerticalLayout><FormContainer name=\"form\"/></VerticalLayout></Window>").c_str();
     }
     LPCTSTR GetWindowClassName() const override { return L"QuillFormHostWindow"; }
 
