@@ -7,6 +7,7 @@
 // --check exits with 1 when a goal is missed.
 #include "CustomUI/CFormContainer.h"
 #include "FormEngine/CFormModel.h"
+#include "TestUtil.h"
 #include "UniqueHandle.h"
 #include <pugixml.hpp>
 #include <algorithm>
@@ -18,27 +19,12 @@
 
 namespace {
 
+using TestUtil::Median;
+using TestUtil::NowMs;
+
 constexpr int kInputs = 1500;
 constexpr int kComputed = 500;
 constexpr int kSumEvery = 25; // every 25th computed field totals the 24 before it
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::wstring Formula(int k)
 {
@@ -75,9 +61,7 @@ std::wstring TemplateXml()
 
 bool WriteUtf8(const std::wstring& path, const std::wstring& text)
 {
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    const std::string bytes = TestUtil::Utf8(text);
     Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     return file && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();

@@ -2,19 +2,14 @@
 // editor, Tab and Shift+Tab, computed lines, the check before saving, saving and reopening.
 #include "FormHostWindow.h"
 #include "FormFolder.h"
+#include "TestUtil.h"
 #include <gtest/gtest.h>
 
 using namespace DuiLib;
 
 namespace {
 
-std::string Utf8(const std::wstring& w)
-{
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
+using TestUtil::Utf8;
 
 const char* kTemplate = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <form-template version="1" form="demo" title="演示表">

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "FormEngine/AtomicFile.h"
 #include "FormEngine/CFormDataFile.h"
+#include "TestUtil.h"
 #include "UniqueHandle.h"
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,15 +12,9 @@ using namespace FormFixture;
 
 namespace {
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+using TestUtil::Wide;
 
-std::wstring Wide(const std::string& utf8)
-{
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
-    return w;
-}
+std::string Narrow(const std::wstring& w) { return TestUtil::Utf8(w); }
 
 class DataFileTest : public ::testing::Test {
 protected:
