@@ -4,6 +4,7 @@
 #include "BaseLib/CLog.h"
 #include "CustomUI/FileIcon.h"
 #include "UniqueHandle.h"
+#include "window/PluginControls.h"
 
 using namespace DuiLib;
 
@@ -86,7 +87,7 @@ CDuiString ModalMsgBox::GetSkinFile()
 
 CControlUI* ModalMsgBox::CreateControl(LPCTSTR pstrClass)
 {
-    if (pstrClass && wcscmp(pstrClass, L"CustomUI::FileIcon") == 0) return new CustomUI::FileIcon;
+    if (CControlUI* pControl = CreatePluginControl(pstrClass)) return pControl;
     return WindowImplBase::CreateControl(pstrClass);
 }
 

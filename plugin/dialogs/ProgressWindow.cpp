@@ -9,6 +9,7 @@
 #include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
 #include "reader/ModuleFolder.h"
+#include "window/WindowStyles.h"
 
 #include <objbase.h>
 #include <optional>
@@ -86,7 +87,7 @@ ProgressWindow::~ProgressWindow()
 
 int ProgressWindow::RunModal()
 {
-    if (m_bRan) return 2;
+    if (m_bRan) return kTransferFailed;
     m_bRan = true;
     CRecordClaim claim;
     try {
@@ -95,20 +96,20 @@ int ProgressWindow::RunModal()
         for (int i = 0; i < m_lstFormBatch.GetSize(); ++i) records.push_back(m_lstFormBatch.GetAt(i));
         if (!claim.Take(records)) {
             CLog::Instance()->LogEx(1, kTag, __LINE__, L"a record is busy in another transfer");
-            return 2;
+            return kTransferFailed;
         }
     } catch (...) {
-        return 2;
+        return kTransferFailed;
     }
-    if (!Create(nullptr, L"正在下载...", 0x10CF0000, 0x02060000, 0, 0, 0, 0, nullptr)) {
+    if (!Create(nullptr, L"正在下载...", kPluginWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0, nullptr)) {
         CLog::Instance()->LogEx(1, kTag, __LINE__, L"window not created (error %lu)", GetLastError());
-        return 2;
+        return kTransferFailed;
     }
     CenterWindow();
     ShowModal();
     if (IsTransferRunning()) FinishAbandonedTransfer();
     m_llReturnedAt = Now();
-    return m_nResult == 1 ? 1 : 2;
+    return m_nResult == 1 ? kTransferSucceeded : kTransferFailed;
 }
 
 // The modal loop ended before the worker's message arrived (a WM_QUIT, or the window
@@ -214,7 +215,7 @@ LRESULT ProgressWindow::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     bHandled = TRUE;
     if (IsTransferRunning()) {
         m_nResult = wParam != 0 ? 1 : 0;
-        Close(m_nResult == 1 ? 1 : 2);
+        Close(m_nResult == 1 ? kTransferSucceeded : kTransferFailed);
     }
     return 0;
 }

@@ -18,8 +18,16 @@ class CFormFileInfo;
 class CUploadFileInfo;
 class IChannelProxy;
 
-// Posted by the worker: wParam 1 for success, 0 for failure; lParam 0.
-#define WM_TRANSFER_DONE (WM_USER + 86)
+// Posted by the worker: wParam 1 for success, 0 for failure; lParam 0. The number (0x456) is
+// fixed: the client's own windows know it.
+constexpr UINT WM_TRANSFER_DONE = WM_USER + 0x56;
+static_assert(WM_TRANSFER_DONE == 0x456, "the worker's message");
+
+// RunModal's results.
+enum TransferResult : int {
+    kTransferSucceeded = 1,
+    kTransferFailed = 2,
+};
 
 class ProgressWindow : public DuiLib::WindowImplBase {
 public:

@@ -4,6 +4,7 @@
 #include "reader/DLL.h"
 #include "reader/DllModule.h"
 #include "reader/IActivityWindow.h"
+#include "reader/LogLines.h"
 #include "reader/ModuleFolder.h"
 #include <cstdlib>
 
@@ -12,7 +13,10 @@ CQuillbox::CQuillbox()
 {
     m_pChannelDll = LoadChannelLibrary();
     if (m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
-    if (!m_pProxy) CLog::Instance()->LogEx(1, L"CQuillbox::CQuillbox", 18, L"%s", L"未获取到渠道客户端接口");
+    if (!m_pProxy) {
+        CLog::Instance()->LogEx(kPluginLogLevel, L"CQuillbox::CQuillbox", kLogLineMissingChannel, L"%s",
+                                L"未获取到渠道客户端接口");
+    }
 }
 
 CQuillbox::~CQuillbox() = default;

@@ -20,7 +20,7 @@ class IChannelProxy {
 public:
     /* 0 */ virtual bool Connect() = 0;
     /* 1 */ virtual int GetVersion() = 0;
-    // kind: 1 feedback and upload rows, 2 form rows.
+    // kind: a FileStateKind.
     /* 2 */ virtual void UpdateFileState(int id, int state, const wchar_t* info, int kind) = 0;
     /* 3 */ virtual bool Reserved3() { return false; }
     // Positions 4 to 8 run on the progress window's worker thread.
@@ -47,9 +47,10 @@ public:
     /* 20 */ virtual bool QueryHistory(int contextId, const wchar_t* contextText, int contextCode,
                                       int* unread, BaseLib::CList<CUploadHistoryInfo>* history,
                                       BaseLib::CList<CDownLoadFileInfo>* downloads) = 0;
-    // item may be null.
+    // item may be null; eventCode is a ChannelEvent.
     /* 21 */ virtual void ReportEvent(int contextId, const wchar_t* contextText, const wchar_t* item,
                                      int eventCode, int contextCode) = 0;
+    // code is a CompletionCode.
     /* 22 */ virtual void ReportCompletion(const wchar_t* taskId, int code) = 0;
     /* 23 */ virtual void MarkRead(const wchar_t* activity, int flag) = 0;
     /* 24 */ virtual bool Reserved24() { return false; }
@@ -67,6 +68,28 @@ public:
 
 protected:
     ~IChannelProxy() = default;
+};
+
+// Numbers of the contract that the service and its peers read.
+
+// ReportEvent's event code.
+enum ChannelEvent : int {
+    kEventDownloaded = 1,   // a tax-patch file arrived
+    kEventOpened = 2,       // the activity was read, or a downloaded file was opened
+    kEventActivityDone = 3, // every page is done
+};
+
+// ReportCompletion's code. Not the completion state itself: "all done" is 1, "partly" 2.
+enum CompletionCode : int {
+    kCompletionCodeNothing = 0,
+    kCompletionCodeAllDone = 1,
+    kCompletionCodePartly = 2,
+};
+
+// UpdateFileState's kind.
+enum FileStateKind : int {
+    kFileStateFile = 1, // feedback and upload rows
+    kFileStateForm = 2, // form rows
 };
 
 // The channel library's only export.

@@ -1,8 +1,18 @@
 #include "window/CompletionReport.h"
+#include "reader/IChannelProxy.h"
+#include <algorithm>
+
+CompletionReport CombineCompletion(const std::vector<int>& states)
+{
+    auto all = [&](int wanted) {
+        return std::all_of(states.begin(), states.end(), [&](int state) { return state == wanted; });
+    };
+    if (all(kCompletionAllDone)) return {kCompletionAllDone, kCompletionCodeAllDone, true};
+    if (all(kCompletionNothing)) return {kCompletionNothing, kCompletionCodeNothing, false};
+    return {kCompletionPartly, kCompletionCodePartly, false};
+}
 
 CompletionReport CombineCompletion(int download, int upload, int form)
 {
-    if (download == 2 && upload == 2 && form == 2) return {2, 1, true};
-    if (download == 0 && upload == 0 && form == 0) return {0, 0, false};
-    return {1, 2, false};
+    return CombineCompletion({download, upload, form});
 }

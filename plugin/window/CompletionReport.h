@@ -1,11 +1,20 @@
 #pragma once
+#include <vector>
 
-// What the activity window reports for the completion states (0 nothing done, 1 partly,
-// 2 all done) of its download, upload and form pages.
-struct CompletionReport {
-    int nCompletion; // the activity's combined state
-    int nCode;       // the code sent with ReportCompletion
-    bool bDoneEvent; // whether event 3 (activity done) follows
+// How far a page, or the whole activity, is done.
+enum CompletionState : int {
+    kCompletionNothing = 0,
+    kCompletionPartly = 1,
+    kCompletionAllDone = 2,
 };
 
+// What the activity window reports for the completion states of the pages that take part.
+struct CompletionReport {
+    int nCompletion; // the activity's combined CompletionState
+    int nCode;       // the CompletionCode sent with ReportCompletion
+    bool bDoneEvent; // whether kEventActivityDone follows
+};
+
+// A missing page counts as kCompletionAllDone.
+CompletionReport CombineCompletion(const std::vector<int>& states);
 CompletionReport CombineCompletion(int download, int upload, int form);

@@ -1,19 +1,17 @@
 #include "window/DetailWindow.h"
 #include "window/CompletionReport.h"
 #include "window/HistoryMerge.h"
-#include "window/InsideList.h"
-#include "window/InsideOption.h"
 #include "window/IRequirementQueries.h"
+#include "window/PluginControls.h"
 #include "window/ValidityLine.h"
-#include "pages/PageFactory.h"
+#include "window/WindowStyles.h"
+#include "pages/IPage.h"
+#include "pages/PageTable.h"
 #include "reader/CQuillbox.h"
 #include "reader/DLL.h"
 #include "reader/ModuleFolder.h"
 #include "data/Records.h"
-#include "data/CRequirementQuery.h"
 #include "BaseLib/CLog.h"
-#include "CustomUI/CControlConstructor.h"
-#include "CustomUI/MultipleText.h"
 #include <cwchar>
 
 using namespace DuiLib;
@@ -49,12 +47,6 @@ bool HasClass(CControlUI* control, LPCTSTR className)
 {
     return control && _wcsicmp(control->GetClass(), className) == 0;
 }
-
-// The page options, in the order of the tabs.
-constexpr LPCTSTR kDownloadOption = L"taxpatch_f";
-constexpr LPCTSTR kUploadOption = L"needup_f";
-constexpr LPCTSTR kFormOption = L"fillform_f";
-constexpr LPCTSTR kFeedBackOption = L"feedback_f";
 
 } // namespace
 
@@ -120,7 +112,7 @@ void DetailWindow::OnFinalMessage(HWND hWnd)
 
 HWND DetailWindow::CreateNativeWindow()
 {
-    return Create(nullptr, L"信息报送", 0x10CF0000, 0x02060000, 0, 0, 0, 0);
+    return Create(nullptr, L"信息报送", kPluginWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0);
 }
 
 LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL&)
@@ -154,18 +146,8 @@ T* DetailWindow::FindControl(LPCTSTR name, LPCTSTR className)
 
 CControlUI* DetailWindow::CreateControl(LPCTSTR pstrClass)
 {
-    if (!pstrClass) return nullptr;
-    try {
-        if (wcscmp(pstrClass, L"InsideList") == 0) return new InsideList;
-        if (wcscmp(pstrClass, L"CustomUI::Text") == 0) return new CustomUI::MultipleText;
-        if (wcscmp(pstrClass, L"InsideOption") == 0) return new InsideOption; // both heights -1
-        CControlConstructor constructor;
-        if (CControlUI* control = constructor.CreateControl(pstrClass)) return control;
-        return WindowImplBase::CreateControl(pstrClass);
-    } catch (...) {
-        // The builder skips a node it gets no control for.
-        return nullptr;
-    }
+    if (CControlUI* control = CreatePluginControl(pstrClass)) return control;
+    return WindowImplBase::CreateControl(pstrClass);
 }
 
 void DetailWindow::Notify(TNotifyUI& msg)
@@ -186,14 +168,15 @@ void DetailWindow::Notify(TNotifyUI& msg)
 
 void DetailWindow::SelectPageFor(LPCTSTR optionName)
 {
-    CControlUI* page = nullptr;
-    if (wcscmp(optionName, kDownloadOption) == 0) page = PageFactory::AsControl(m_pDownloadPage);
-    else if (wcscmp(optionName, kUploadOption) == 0) page = PageFactory::AsControl(m_pUploadPage);
-    else if (wcscmp(optionName, kFeedBackOption) == 0) page = PageFactory::AsControl(m_pFeedBackPage);
-    else if (wcscmp(optionName, kFormOption) == 0) page = PageFactory::AsControl(m_pFormPage);
-    if (!page || !m_pMainArea) return;
-    int index = m_pMainArea->GetItemIndex(page);
-    if (index >= 0) m_pMainArea->SelectItem(index, true);
+    if (!m_pMainArea) return;
+    std::size_t count = 0;
+    const PageKind* kinds = GetPageKinds(count);
+    for (std::size_t i = 0; i < count && i < m_pages.size(); ++i) {
+        if (!m_pages[i] || wcscmp(optionName, kinds[i].pstrOption) != 0) continue;
+        int index = m_pMainArea->GetItemIndex(m_pages[i]->GetControl());
+        if (index >= 0) m_pMainArea->SelectItem(index, true);
+        return;
+    }
 }
 
 void DetailWindow::Initialize()
@@ -253,8 +236,7 @@ bool DetailWindow::OnWindowButtonEvent(void* param)
         } else if (name == L"BtnMin") {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (name == L"BtnClose") {
-            PageFactory::NotifyClosing(m_pUploadPage);
-            PageFactory::NotifyClosing(m_pFormPage);
+            NotifyPagesClosing();
             Close(0);
         }
     } catch (...) {
@@ -302,20 +284,14 @@ bool DetailWindow::ShowValidity()
 
 void DetailWindow::BuildPages()
 {
-    if (!m_activity.m_lstDownload.IsEmpty())
-        m_pDownloadPage = PageFactory::CreateDownloadPage(this, &m_activity);
-    AddPage(PageFactory::AsControl(m_pDownloadPage), kDownloadOption);
-
-    if (!m_activity.m_lstUpload.IsEmpty() || CRequirementQuery::HasUploadFileCount(&m_activity))
-        m_pUploadPage = PageFactory::CreateUploadPage(this, &m_activity);
-    AddPage(PageFactory::AsControl(m_pUploadPage), kUploadOption);
-
-    if (!m_activity.m_lstForm.IsEmpty()) m_pFormPage = PageFactory::CreateFormPage(this, &m_activity);
-    AddPage(PageFactory::AsControl(m_pFormPage), kFormOption);
-
-    if (!m_activity.m_lstFeedBack.IsEmpty())
-        m_pFeedBackPage = PageFactory::CreateFeedBackPage(this, &m_activity);
-    AddPage(PageFactory::AsControl(m_pFeedBackPage), kFeedBackOption);
+    std::size_t count = 0;
+    const PageKind* kinds = GetPageKinds(count);
+    m_pages.assign(count, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+        const PageKind& kind = kinds[i];
+        if (kind.pfnCreate && kind.pfnHasRecords(m_activity)) m_pages[i] = kind.pfnCreate(this, &m_activity);
+        AddPage(m_pages[i], kind.pstrOption);
+    }
 
     int height = m_pMainArea->GetFixedHeight();
     for (int i = 0; i < m_pMainArea->GetCount(); ++i) {
@@ -323,10 +299,10 @@ void DetailWindow::BuildPages()
     }
 }
 
-void DetailWindow::AddPage(CControlUI* page, LPCTSTR optionName)
+void DetailWindow::AddPage(IPage* page, LPCTSTR optionName)
 {
     auto* option = FindControl<COptionUI>(optionName, L"OptionUI");
-    if (page && m_pMainArea->Add(page)) {
+    if (page && m_pMainArea->Add(page->GetControl())) {
         if (option) option->SetVisible(true);
     } else if (option) {
         option->SetVisible(false);
@@ -354,20 +330,35 @@ void DetailWindow::ReportRead()
 {
     if (m_activity.m_bRead) return;
     m_pProxy->MarkRead(Decimal(m_nActivity), 1);
-    m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr, 2,
+    m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr, kEventOpened,
                           m_activity.m_nContextCode);
 }
 
 void DetailWindow::UpdateCompletion()
 {
     if (!m_pProxy) return;
-    CompletionReport report = CombineCompletion(PageFactory::GetCompletionState(m_pDownloadPage),
-                                                PageFactory::GetCompletionState(m_pUploadPage),
-                                                PageFactory::GetCompletionState(m_pFormPage));
+    std::size_t count = 0;
+    const PageKind* kinds = GetPageKinds(count);
+    std::vector<int> states;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!kinds[i].bCountsForCompletion) continue;
+        IPage* page = i < m_pages.size() ? m_pages[i] : nullptr;
+        states.push_back(page ? page->GetCompletionState() : kCompletionAllDone);
+    }
+    CompletionReport report = CombineCompletion(states);
     m_activity.m_nCompletion = report.nCompletion;
     m_pProxy->ReportCompletion(Decimal(m_activity.m_nTaskId), report.nCode);
     if (report.bDoneEvent) {
-        m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr, 3,
-                              m_activity.m_nContextCode);
+        m_pProxy->ReportEvent(m_activity.m_nContextId, m_activity.m_strContextText, nullptr,
+                              kEventActivityDone, m_activity.m_nContextCode);
+    }
+}
+
+void DetailWindow::NotifyPagesClosing()
+{
+    // A page may remove rows while it closes, but never itself: the pages stay until the
+    // window's controls are destroyed.
+    for (IPage* page : m_pages) {
+        if (page) page->OnClosing();
     }
 }

@@ -5,14 +5,13 @@
 #include "reader/IActivityWindow.h"
 #include "BaseLib/CTString.h"
 #include <memory>
+#include <vector>
 
 class CQuillbox;
 class DLL;
 class IChannelProxy;
-class DownloadForTax;
-class UploadForTax;
-class FormDetailLogic;
-class FeedBackForTax;
+class IPage;
+struct PageKind;
 
 // The one top-level window of an activity: header with title, validity and body text,
 // one page per requirement kind in a tab layout, and its own window buttons. It fetches
@@ -64,10 +63,11 @@ private:
     void MergeHistory();
     bool ShowValidity();
     void BuildPages();
-    void AddPage(DuiLib::CControlUI* page, LPCTSTR optionName);
+    void AddPage(IPage* page, LPCTSTR optionName);
     void SelectFirstPage();
     void ReportRead();
     void SelectPageFor(LPCTSTR optionName);
+    void NotifyPagesClosing();
     template <typename T>
     T* FindControl(LPCTSTR name, LPCTSTR className);
 
@@ -78,10 +78,9 @@ private:
     IChannelProxy* m_pProxy = nullptr; // owned by the channel service
     CActivityInfo m_activity;
     CQuillbox* m_pReader;
-    DownloadForTax* m_pDownloadPage = nullptr; // pages are owned by main_area
-    UploadForTax* m_pUploadPage = nullptr;
-    FormDetailLogic* m_pFormPage = nullptr;
-    FeedBackForTax* m_pFeedBackPage = nullptr;
+    // One entry per page kind, in the page table's order; null for an absent page. The
+    // pages themselves are owned by main_area.
+    std::vector<IPage*> m_pages;
     CWindowTaskbarIcon m_taskbarIcon;
     BaseLib::CTString m_strActivityId;
     DuiLib::CTabLayoutUI* m_pMainArea = nullptr;

@@ -61,6 +61,27 @@ TEST(Split, KeepsEmptyPiecesAndAppendsInOrder)
     }
 }
 
+TEST(JoinPath, PutsOneSeparatorBetweenFolderAndName)
+{
+    const struct {
+        const wchar_t* folder;
+        const wchar_t* name;
+        const wchar_t* joined;
+    } cases[] = {
+        {L"C:\\f", L"form.cll", L"C:\\f\\form.cll"},
+        {L"C:\\f\\", L"form.cll", L"C:\\f\\form.cll"},
+        {L"C:/f/", L"form.cll", L"C:/f/form.cll"},
+        {L"", L"form.cll", L""},       // never the bare name, which would be relative to anything
+        {nullptr, L"form.cll", L""},
+        {L"C:\\f", L"", L"C:\\f\\"},
+        {L"C:\\f", nullptr, L"C:\\f\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.folder ? c.folder : L"(null)") << L" + " << (c.name ? c.name : L"(null)"));
+        EXPECT_STREQ(JoinPath(c.folder, c.name).GetData(), c.joined);
+    }
+}
+
 TEST(GetFilePath, GivesTheFolderWithoutItsTrailingSeparator)
 {
     struct Case { const wchar_t* path; int size; bool ok; const wchar_t* folder; };

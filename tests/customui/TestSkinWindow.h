@@ -9,8 +9,7 @@
 #include <string>
 
 #ifdef QUILL_TEST_INSIDE_CONTROLS
-#include "window/InsideList.h"
-#include "window/InsideOption.h"
+#include "window/PluginControls.h"
 #endif
 
 class TestSkinWindow : public DuiLib::WindowImplBase {
@@ -44,8 +43,7 @@ public:
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override
     {
 #ifdef QUILL_TEST_INSIDE_CONTROLS
-        if (wcscmp(pstrClass, L"InsideList") == 0) return new InsideList;
-        if (wcscmp(pstrClass, L"InsideOption") == 0) return new InsideOption;
+        if (DuiLib::CControlUI* pControl = CreatePluginControl(pstrClass)) return pControl;
 #endif
         if (DuiLib::CControlUI* pControl = m_constructor.CreateControl(pstrClass)) return pControl;
         return WindowImplBase::CreateControl(pstrClass);

@@ -1,4 +1,5 @@
 #include "TestSkinWindow.h"
+#include "window/InsideList.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "TestSkinWindow.h"
+#include "window/InsideOption.h"
 #include <climits>
 #include <gtest/gtest.h>
 #include <string>

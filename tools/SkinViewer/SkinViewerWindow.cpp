@@ -1,28 +1,7 @@
 #include "SkinViewerWindow.h"
-#include "window/InsideList.h"
-#include "window/InsideOption.h"
+#include "window/PluginControls.h"
 #include <shlwapi.h>
 #include <cwchar>
-
-namespace {
-
-template <typename T>
-DuiLib::CControlUI* Make()
-{
-    return new T;
-}
-
-// The detail window's own class names; everything else is CustomUI's or DuiLib's.
-struct ViewerControl {
-    const wchar_t* pstrClass;
-    DuiLib::CControlUI* (*pfnCreate)();
-};
-const ViewerControl kPluginControls[] = {
-    {L"InsideList", &Make<InsideList>},
-    {L"InsideOption", &Make<InsideOption>},
-};
-
-} // namespace
 
 SkinViewerWindow::SkinViewerWindow(std::wstring skinFile, std::wstring resourceFolder, bool bQuitOnClose)
     : m_strSkinFile(std::move(skinFile)), m_strResourceFolder(std::move(resourceFolder)), m_bQuitOnClose(bQuitOnClose)
@@ -31,9 +10,7 @@ SkinViewerWindow::SkinViewerWindow(std::wstring skinFile, std::wstring resourceF
 
 DuiLib::CControlUI* SkinViewerWindow::CreateControl(LPCTSTR pstrClass)
 {
-    for (const ViewerControl& control : kPluginControls)
-        if (wcscmp(control.pstrClass, pstrClass) == 0) return control.pfnCreate();
-    if (DuiLib::CControlUI* pControl = m_constructor.CreateControl(pstrClass)) return pControl;
+    if (DuiLib::CControlUI* pControl = CreatePluginControl(pstrClass)) return pControl;
     return WindowImplBase::CreateControl(pstrClass);
 }
 

@@ -1,10 +1,9 @@
 #pragma once
-#include "CustomUI/CControlConstructor.h"
 #include "DuiLib/UIlib.h"
 #include <string>
 
 // Opens any skin file in a real window: the plug-in's own classes (InsideList,
-// InsideOption) and CustomUI's come from the same names the product's windows use.
+// InsideOption) and CustomUI's come from the plug-in's own control table.
 class SkinViewerWindow : public DuiLib::WindowImplBase {
 public:
     // Images of the skin are looked up in resourceFolder.
@@ -23,5 +22,4 @@ private:
     std::wstring m_strSkinFile;
     std::wstring m_strResourceFolder;
     bool m_bQuitOnClose;
-    CControlConstructor m_constructor;
 };

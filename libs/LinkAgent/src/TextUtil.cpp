@@ -1,4 +1,5 @@
 #include "TextUtil.h"
+#include "BaseLib/BaseLib.h"
 #include <windows.h>
 #include <cwchar>
 
@@ -55,10 +56,7 @@ void AssignUtf8(BaseLib::CTString& target, const char* text, size_t length)
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 {
-    if (folder.empty()) return {};
-    const wchar_t last = folder.back();
-    if (last == L'\\' || last == L'/') return folder + name;
-    return folder + L'\\' + name;
+    return ::JoinPath(folder.c_str(), name.c_str()).GetData();
 }
 
 bool SplitPath(const std::wstring& path, std::wstring& folder, std::wstring& name)

@@ -1,0 +1,30 @@
+#include "pages/PageTable.h"
+#include "data/CActivityInfo.h"
+#include "data/CRequirementQuery.h"
+
+namespace {
+
+bool HasDownloads(CActivityInfo& activity) { return !activity.m_lstDownload.IsEmpty(); }
+bool HasUploads(CActivityInfo& activity)
+{
+    return !activity.m_lstUpload.IsEmpty() || CRequirementQuery::HasUploadFileCount(&activity);
+}
+bool HasForms(CActivityInfo& activity) { return !activity.m_lstForm.IsEmpty(); }
+bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmpty(); }
+
+// FIXME: the pages are not written yet; each page's work puts its Create function here.
+// A kind without one shows no tab and counts as done.
+const PageKind kPageKinds[] = {
+    {L"taxpatch_f", &HasDownloads, nullptr, true},
+    {L"needup_f", &HasUploads, nullptr, true},
+    {L"fillform_f", &HasForms, nullptr, true},
+    {L"feedback_f", &HasFeedBack, nullptr, false},
+};
+
+} // namespace
+
+const PageKind* GetPageKinds(std::size_t& nCount)
+{
+    nCount = sizeof(kPageKinds) / sizeof(kPageKinds[0]);
+    return kPageKinds;
+}

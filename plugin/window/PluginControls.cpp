@@ -1,0 +1,40 @@
+#include "window/PluginControls.h"
+#include "window/InsideList.h"
+#include "window/InsideOption.h"
+#include "CustomUI/CControlConstructor.h"
+#include <cwchar>
+
+namespace {
+
+template <typename T>
+DuiLib::CControlUI* Make()
+{
+    return new T;
+}
+
+struct PluginControl {
+    LPCTSTR pstrClass;
+    DuiLib::CControlUI* (*pfnCreate)();
+};
+
+// The plug-in's own class names; the UI extension library knows its own ("CustomUI::...").
+const PluginControl kPluginControls[] = {
+    {L"InsideList", &Make<InsideList>},
+    {L"InsideOption", &Make<InsideOption>}, // both heights -1 until the skin sets them
+};
+
+} // namespace
+
+DuiLib::CControlUI* CreatePluginControl(LPCTSTR pstrClass)
+{
+    if (!pstrClass) return nullptr;
+    try {
+        for (const PluginControl& control : kPluginControls) {
+            if (wcscmp(control.pstrClass, pstrClass) == 0) return control.pfnCreate();
+        }
+        CControlConstructor constructor;
+        return constructor.CreateControl(pstrClass);
+    } catch (...) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <windows.h>
+
+// The styles of the plug-in's top-level windows (the activity window and the progress
+// window), fixed by the client, which recognises its plug-ins' windows by them.
+constexpr DWORD kPluginWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+constexpr DWORD kPluginWindowExStyle = WS_EX_COMPOSITED | WS_EX_APPWINDOW | WS_EX_STATICEDGE;
+static_assert(kPluginWindowStyle == 0x10CF0000 && kPluginWindowExStyle == 0x02060000,
+              "the client's window styles");
