@@ -1,6 +1,7 @@
 #pragma once
 // Quillbox.dll loaded from a fixture folder, reached only through its GetReader export.
 #include "RecordingControl.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "MessageBoxWindow.h"
 
 #include "MsgBox/SMessageBoxEx.h"
+#include "ModulePath.h"
 
 #include <algorithm>
 #include <mutex>
@@ -38,11 +39,7 @@ const ButtonSpec kQuestionButtons[] = {{SMB_YES, L"是"}, {SMB_NO, L"否"}};
 
 HINSTANCE ThisModule()
 {
-    HMODULE module = nullptr;
-    // No reference is taken, so there is nothing to free.
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
+    return Handles::ModuleOf(reinterpret_cast<const void*>(&ThisModule));
 }
 
 int DpiOf(HWND window)
