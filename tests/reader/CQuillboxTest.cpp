@@ -1,22 +1,13 @@
 #include "PluginFixture.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 class CQuillboxTest : public PluginFixture {
 protected:
-    void SetUp() override
-    {
-        Load(L"recording");
-        ASSERT_TRUE(m_recording.Load(m_strFolder)) << "recording channel controls missing";
-        CActivityInfo activity;
-        activity.m_strTitle = L"关于报送财务报表的通知";
-        activity.m_strStartDate = L"2020-01-01";
-        activity.m_strEndDate = L"2099-12-31";
-        activity.m_strContent = L"请按时报送。";
-        m_recording.SetActivity(activity);
-    }
+    void SetUp() override { LoadRecordingWithActivity(); }
 
     int ActivityRequests() const { return m_recording.CallCount(L"GetActivityInfo"); }
 };
@@ -163,26 +154,13 @@ TEST_F(CQuillboxTest, ReplacedWindowLeavesTheNewRegistrationAlone)
     EXPECT_GT(ActivityRequests(), requests) << "the old identifier must be free again";
 }
 
-BOOL CALLBACK CloseDetailWindow(HWND hwnd, LPARAM closed)
-{
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(hwnd, &process);
-    wchar_t caption[32] = {};
-    ::GetWindowTextW(hwnd, caption, 32);
-    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && std::wstring(caption) == L"信息报送") {
-        ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-        ++*reinterpret_cast<int*>(closed);
-    }
-    return TRUE;
-}
-
 TEST_F(CQuillboxTest, ClosingTheWindowFreesTheIdentifier)
 {
     ReaderRef reader(NewReader());
     ASSERT_SHOWN(reader, L"5");
-    int closed = 0;
-    ::EnumWindows(CloseDetailWindow, reinterpret_cast<LPARAM>(&closed));
-    ASSERT_EQ(1, closed);
+    const std::vector<HWND> windows = VisibleDetailWindows();
+    ASSERT_EQ(1u, windows.size());
+    ::PostMessageW(windows[0], WM_CLOSE, 0, 0);
     PumpUntilWindowsGone(2000);
     int requests = ActivityRequests();
     EXPECT_TRUE(reader->ShowActivity(L"host", 0, L"5"));

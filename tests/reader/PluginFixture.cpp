@@ -52,6 +52,18 @@ void PluginFixture::Load(const wchar_t* fixture)
     if (m_recording.Load(m_strFolder)) m_recording.Reset();
 }
 
+void PluginFixture::LoadRecordingWithActivity()
+{
+    Load(L"recording");
+    ASSERT_TRUE(m_recording.Load(m_strFolder)) << "recording channel controls missing";
+    CActivityInfo activity;
+    activity.m_strTitle = L"关于报送财务报表的通知";
+    activity.m_strStartDate = L"2020-01-01";
+    activity.m_strEndDate = L"2099-12-31";
+    activity.m_strContent = L"请按时报送。";
+    m_recording.SetActivity(activity);
+}
+
 namespace {
 
 BOOL CALLBACK CountVisibleWindow(HWND hwnd, LPARAM count)
@@ -62,7 +74,25 @@ BOOL CALLBACK CountVisibleWindow(HWND hwnd, LPARAM count)
     return TRUE;
 }
 
+BOOL CALLBACK CollectDetailWindow(HWND hwnd, LPARAM windows)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    wchar_t caption[32] = {};
+    ::GetWindowTextW(hwnd, caption, 32);
+    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && std::wstring(caption) == L"信息报送")
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
+    return TRUE;
+}
+
 } // namespace
+
+std::vector<HWND> VisibleDetailWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumWindows(CollectDetailWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
 
 int CountVisibleWindows()
 {

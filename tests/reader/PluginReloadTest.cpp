@@ -24,26 +24,6 @@ ModuleImage ImageOf(const wchar_t* name)
     return image;
 }
 
-BOOL CALLBACK FindDetailWindow(HWND hwnd, LPARAM found)
-{
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(hwnd, &process);
-    wchar_t caption[32] = {};
-    ::GetWindowTextW(hwnd, caption, 32);
-    if (process == ::GetCurrentProcessId() && std::wstring(caption) == L"信息报送") {
-        *reinterpret_cast<HWND*>(found) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND DetailWindowOnScreen()
-{
-    HWND found = nullptr;
-    ::EnumWindows(FindDetailWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // Address space held so that a library cannot be loaded there again.
 class ReservedRange {
 public:
@@ -63,16 +43,12 @@ protected:
     // Loads the plug-in, shows an activity, and answers the window that shows it.
     HWND ShowActivity()
     {
-        Load(L"recording");
+        LoadRecordingWithActivity();
         if (HasFatalFailure()) return nullptr;
-        CActivityInfo activity;
-        activity.m_strTitle = L"关于报送财务报表的通知";
-        activity.m_strStartDate = L"2020-01-01";
-        activity.m_strEndDate = L"2099-12-31";
-        m_recording.SetActivity(activity);
         m_reader = std::make_unique<ReaderRef>(NewReader());
         if (!(*m_reader)->ShowActivity(L"host", 0, L"1001")) return nullptr;
-        return DetailWindowOnScreen();
+        const std::vector<HWND> windows = VisibleDetailWindows();
+        return windows.empty() ? nullptr : windows.front();
     }
 
     // Closes everything and unloads the plug-in with the libraries it brought.
