@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
+#include "TestUtil.h"
 #include <memory>
+#include <set>
 #include <thread>
 
 using namespace StoreTest;
@@ -141,6 +143,8 @@ TEST_F(ChannelProxyTest, StoreWriteFailingHalfWayKeepsTheOldContent)
     WriteSettings("{\"failAfterBytes\": 10}");
     m_pProxy->UpdateFileState(2, 1, L"已上传", 1);
     EXPECT_EQ(ReadOrEmpty(StorePath(L"state.json")), old);
+    EXPECT_NE(ReadOrEmpty(m_strLog).find("(error 112)"), std::string::npos)
+        << "the log names the real error (disk full): " << ReadOrEmpty(m_strLog);
     std::vector<std::wstring> expected = files;
     expected.insert(std::lower_bound(expected.begin(), expected.end(), L"settings.json"),
                     L"settings.json");
@@ -149,6 +153,156 @@ TEST_F(ChannelProxyTest, StoreWriteFailingHalfWayKeepsTheOldContent)
     WriteSettings("{}");
     m_pProxy->UpdateFileState(2, 1, L"已上传", 1);
     EXPECT_NE(ReadOrEmpty(StorePath(L"state.json")), old);
+}
+
+// What a killed process leaves: its temporary files, named after its process id and a
+// counter that starts again at 1 in the next process (and process ids repeat).
+void LeaveTemporaries(const std::wstring& folder, DWORD pid, const char* bytes)
+{
+    for (int n = 1; n <= 64; ++n) {
+        WriteBytes(Join(folder, L"~linkagent-" + std::to_wstring(pid) + L"-" + std::to_wstring(n) + L".tmp"),
+                   bytes);
+    }
+}
+
+void AgeFile(const std::wstring& path, int days)
+{
+    Handles::unique_file file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= static_cast<ULONGLONG>(days) * 24 * 3600 * 10000000ull;
+    FILETIME old{time.LowPart, time.HighPart};
+    ASSERT_TRUE(SetFileTime(file.Get(), &old, &old, &old));
+}
+
+// Used to fail: the next process's writes collided with the leftovers, so the read flag and
+// the completion were lost, downloads failed and the log said "error 0".
+TEST_F(ChannelProxyTest, TemporariesLeftByAKilledProcessBlockNoWrite)
+{
+    m_pProxy->MarkRead(L"1002", 1);
+    const std::string stored = ReadOrEmpty(StorePath(L"state.json"));
+    WriteStore(L"files\\补丁.pdf", "patch");
+    for (const std::wstring& folder : {m_strStore, StorePath(L"files"), m_strLocal}) {
+        LeaveTemporaries(folder, GetCurrentProcessId(), "half a write");
+    }
+    ReloadChannel();
+
+    m_pProxy->MarkRead(L"1001", 1);
+    m_pProxy->ReportCompletion(L"77", 1);
+    CDownLoadFileInfo file;
+    file.m_strFileName = L"补丁.pdf";
+    file.m_strLocalFolder = m_strLocal.c_str();
+    EXPECT_TRUE(m_pProxy->DownloadFile(&file, 33));
+    EXPECT_EQ(ReadOrEmpty(Join(m_strLocal, L"补丁.pdf")), "patch");
+    WriteBytes(Join(m_strLocal, L"报表.pdf"), "report");
+    CUploadFileInfo upload;
+    upload.m_strLocalFolder = m_strLocal.c_str();
+    upload.m_strFileName = L"报表.pdf";
+    BaseLib::CList<CUploadFileInfo> batch(false);
+    batch.Add(&upload);
+    EXPECT_TRUE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
+
+    auto info = Fetch(1001);
+    EXPECT_TRUE(info->m_bRead);
+    EXPECT_EQ(info->m_nCompletion, 2) << "code 1 is all done";
+    EXPECT_NE(ReadOrEmpty(StorePath(L"state.json")).find("\"1002\" : true"), std::string::npos)
+        << "what was stored before stays: " << stored;
+    EXPECT_EQ(LogLines(), 0) << ReadOrEmpty(m_strLog);
+}
+
+TEST_F(ChannelProxyTest, StaleTemporariesAreRemovedButNeverOneInUse)
+{
+    const std::wstring stale = StorePath(L"~linkagent-4242-1.tmp");
+    const std::wstring fresh = StorePath(L"~linkagent-4242-2.tmp");
+    const std::wstring busy = StorePath(L"~linkagent-4242-3.tmp");
+    const std::wstring other = StorePath(L"~other.tmp");
+    for (const std::wstring& path : {stale, fresh, busy, other}) WriteBytes(path, "x");
+    for (const std::wstring& path : {stale, busy, other}) AgeFile(path, 2);
+    // Another live process still writing its temporary file holds it open.
+    Handles::unique_file writer(CreateFileW(busy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    ReloadChannel();
+
+    m_pProxy->MarkRead(L"1001", 1);
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_TRUE(Exists(fresh)) << "a recent file may belong to a writer about to rename it";
+    EXPECT_TRUE(Exists(busy));
+    EXPECT_TRUE(Exists(other)) << "only the store's own temporary names are removed";
+    EXPECT_TRUE(Fetch(1001)->m_bRead);
+}
+
+constexpr long kWriterBase = 5000000;
+
+// The child side of WriterKilledMidWriteLosesNothing: marks activities read, one write each,
+// from QUILL_STORE_WRITER on, until it is killed. Runs before the tests start.
+const bool s_bWriterChild = [] {
+    wchar_t start[32] = L"";
+    if (GetEnvironmentVariableW(L"QUILL_STORE_WRITER", start, 32) == 0) return false;
+    HMODULE channel = LoadLibraryExW(Join(ExeFolder(), L"LinkAgent.dll").c_str(), nullptr,
+                                     LOAD_WITH_ALTERED_SEARCH_PATH);
+    auto get = channel ? reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(
+                             GetProcAddress(channel, "GetChannelProxy")))
+                       : nullptr;
+    if (get == nullptr) ExitProcess(3);
+    IChannelProxy* proxy = get();
+    for (long n = wcstol(start, nullptr, 10);; ++n) {
+        proxy->MarkRead(std::to_wstring(kWriterBase + n).c_str(), 1);
+    }
+}();
+
+// How many activities from kWriterBase + 1 on state.json marks read; -1 when there is a gap
+// (a write that had ended was lost).
+
+int ReadPrefix(const std::string& state)
+{
+    std::set<long> marked;
+    for (size_t at = state.find("\"5"); at != std::string::npos; at = state.find("\"5", at + 1)) {
+        char* end = nullptr;
+        const long n = strtol(state.c_str() + at + 1, &end, 10);
+        if (n > kWriterBase && std::string(end).rfind("\" : true", 0) == 0) marked.insert(n);
+    }
+    if (marked.empty()) return 0;
+    const long count = *marked.rbegin() - kWriterBase;
+    return static_cast<long>(marked.size()) == count ? static_cast<int>(count) : -1;
+}
+
+TEST_F(ChannelProxyTest, WriterKilledMidWriteLosesNothing)
+{
+    int stored = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        SetEnvironmentVariableW(L"QUILL_STORE_WRITER", std::to_wstring(stored + 1).c_str());
+        std::wstring command = L"\"" + Join(ExeFolder(), L"LinkAgentTests.exe") + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &info));
+        SetEnvironmentVariableW(L"QUILL_STORE_WRITER", nullptr);
+        Handles::unique_handle process(info.hProcess), thread(info.hThread);
+        // Killed once it has written a few times, at a different moment of a write each round.
+        EXPECT_TRUE(TestUtil::WaitUntil(
+            [&] { return ReadPrefix(ReadOrEmpty(StorePath(L"state.json"))) > stored + 3; }, 10000));
+        Sleep(static_cast<DWORD>(round * 3));
+        TerminateProcess(process.Get(), 9);
+        ASSERT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0);
+
+        const int now = ReadPrefix(ReadOrEmpty(StorePath(L"state.json")));
+        EXPECT_GE(now, stored) << "every write that had ended is still there";
+        stored = now;
+        auto info1001 = Fetch(1001);
+        EXPECT_FALSE(info1001->m_bRead);
+    }
+    ReloadChannel();
+    m_pProxy->MarkRead(L"1001", 1);
+    EXPECT_TRUE(Fetch(1001)->m_bRead) << "the next run writes";
+    EXPECT_EQ(ReadPrefix(ReadOrEmpty(StorePath(L"state.json"))), stored);
 }
 
 TEST_F(ChannelProxyTest, AccountInfoIsReadButNeverLogged)

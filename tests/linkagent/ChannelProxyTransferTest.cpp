@@ -109,8 +109,116 @@ TEST_F(ChannelProxyTransferTest, NamesWithPathPartsOrDevicesAreRefused)
     EXPECT_EQ(FileNames(StorePath(L"files")), std::vector<std::wstring>{L"补丁.pdf"});
 }
 
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A folder as a JSON string: backslashes doubled.
+std::string JsonFolder(const std::wstring& folder)
+{
+    std::string text;
+    for (char c : Utf8(folder.c_str())) {
+        if (c == '\\') text += '\\';
+        text += c;
+    }
+    return "\"" + text + "\"";
+}
+
+// Used to write wherever the activity pointed: a download into the store's grandparent or
+// the system folder succeeded there and silently replaced an existing file outside the store.
+TEST_F(ChannelProxyTransferTest, PublishedFoldersOutsideTheStoreReadAsMissing)
+{
+    const std::wstring name = L"越界-" + std::to_wstring(GetCurrentProcessId()) + L".pdf";
+    WriteBytes(LocalFile(name), "the user's own file");
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    const struct {
+        const char* what;
+        std::wstring folder;   // as the activity gives it
+        std::wstring target;   // where the file would land
+    } outside[] = {
+        {"up out of the store", L"%STORE%\\..\\..\\", Join(std::wstring(temp), name)},
+        {"the system folder", L"C:\\Windows\\", L"C:\\Windows\\" + name},
+        {"another absolute folder", m_strLocal + L"\\", LocalFile(name)},
+        {"through the store and out", L"%STORE%\\files\\..\\..\\用户文件", LocalFile(name)},
+        {"forward slashes", L"%STORE%/../用户文件/", LocalFile(name)},
+        {"relative", L"用户文件\\", L""},
+        {"drive relative", L"\\Windows\\", L""},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = JsonFolder(c.folder);
+        WriteStore(L"activities\\1001.json",
+                   "{\"downloads\": [{\"id\": 1, \"fileName\": \"" + Utf8(name.c_str()) +
+                       "\", \"serverRef\": \"补丁.pdf\", \"localFolder\": " + folder + "}],"
+                       " \"uploads\": [{\"id\": 2, \"fileName\": \"win.ini\", \"localFolder\": " + folder + "}],"
+                       " \"forms\": [{\"id\": 3, \"formFolder\": " + folder + "}]}");
+        const int refusals = CountOf(ReadOrEmpty(m_strLog), "treated as missing");
+        for (int fetch = 0; fetch < 2; ++fetch) {
+            CActivityInfo info;
+            ASSERT_TRUE(m_pProxy->GetActivityInfo(1001, &info));
+            ASSERT_EQ(info.m_lstDownload.GetSize(), 1);
+            EXPECT_TRUE(info.m_lstDownload[0]->m_strLocalFolder.IsEmpty());
+            EXPECT_TRUE(info.m_lstUpload[0]->m_strLocalFolder.IsEmpty());
+            EXPECT_TRUE(info.m_lstForm[0]->m_strFormFolder.IsEmpty());
+            EXPECT_FALSE(m_pProxy->DownloadFile(info.m_lstDownload[0], 33));
+            BaseLib::CList<CUploadFileInfo> batch(false);
+            batch.Add(info.m_lstUpload[0]);
+            EXPECT_FALSE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
+        }
+        EXPECT_EQ(CountOf(ReadOrEmpty(m_strLog), "treated as missing"), refusals + 1)
+            << "each refused folder is logged once";
+        if (c.target == LocalFile(name)) {
+            EXPECT_EQ(ReadOrEmpty(c.target), "the user's own file");
+        } else if (!c.target.empty()) {
+            EXPECT_FALSE(Exists(c.target));
+        }
+    }
+    EXPECT_EQ(FileNames(StorePath(L"files")), std::vector<std::wstring>{L"补丁.pdf"});
+
+    // The user's own choice ("saveas") arrives in the record and is the user's to make.
+    CActivityInfo info;
+    ASSERT_TRUE(m_pProxy->GetActivityInfo(1001, &info));
+    info.m_lstDownload[0]->m_strLocalFolder = m_strLocal.c_str();
+    EXPECT_TRUE(m_pProxy->DownloadFile(info.m_lstDownload[0], 33));
+    EXPECT_EQ(ReadOrEmpty(LocalFile(name)), m_strPatch);
+}
+
+TEST_F(ChannelProxyTransferTest, FoldersInsideTheStoreOrTheDownloadRootAreUsed)
+{
+    WriteStore(L"activities\\1001.json",
+               "{\"downloads\": [{\"id\": 1, \"fileName\": \"补丁.pdf\", \"localFolder\": \"%STORE%\\\\local\\\\\"},"
+               "                {\"id\": 2, \"fileName\": \"补丁.pdf\", \"localFolder\": " + JsonFolder(m_strLocal + L"\\下载\\") + "}]}");
+    CActivityInfo info;
+    ASSERT_TRUE(m_pProxy->GetActivityInfo(1001, &info));
+    EXPECT_EQ(std::wstring(info.m_lstDownload[0]->m_strLocalFolder), m_strStore + L"\\local\\");
+    EXPECT_TRUE(m_pProxy->DownloadFile(info.m_lstDownload[0], 33));
+    EXPECT_EQ(ReadOrEmpty(StorePath(L"local\\补丁.pdf")), m_strPatch);
+    EXPECT_TRUE(info.m_lstDownload[1]->m_strLocalFolder.IsEmpty()) << "no download root named yet";
+
+    WriteSettings("{\"downloadRoot\": " + JsonFolder(m_strLocal) + "}");
+    ASSERT_TRUE(m_pProxy->GetActivityInfo(1001, &info));
+    EXPECT_EQ(std::wstring(info.m_lstDownload[1]->m_strLocalFolder), m_strLocal + L"\\下载\\");
+    EXPECT_TRUE(m_pProxy->DownloadFile(info.m_lstDownload[1], 33));
+    EXPECT_EQ(ReadOrEmpty(LocalFile(L"下载\\补丁.pdf")), m_strPatch);
+
+    // History is published by the service as well: a stored file's folder outside is missing.
+    WriteStore(L"history.json", "{\"contexts\": {\"33\": {\"files\": [{\"kind\": \"upload\", \"fileId\": 9,"
+                                " \"serverRef\": \"补丁.pdf\", \"fileName\": \"win.ini\", \"folder\": \"C:\\\\Windows\"}]}}}");
+    CUploadFileInfo upload;
+    upload.m_nFileId = 9;
+    m_pProxy->AddUploadFile(&upload);
+    EXPECT_TRUE(upload.m_strLocalFolder.IsEmpty());
+    EXPECT_FALSE(m_pProxy->DownloadUploadFile(&upload, 33));
+}
+
 TEST_F(ChannelProxyTransferTest, UploadsAndReportsComeBackAfterARestart)
 {
+    // The history keeps the folders the files came from; the user's folder is a download root.
+    WriteSettings("{\"downloadRoot\": " + JsonFolder(m_strLocal) + "}");
     WriteBytes(LocalFile(L"报表.pdf"), "report bytes");
     WriteBytes(LocalFile(L"空.txt"), "");
     const std::wstring formFolder = LocalFile(L"表一");

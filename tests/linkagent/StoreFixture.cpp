@@ -21,7 +21,9 @@ void WriteBytes(const std::wstring& path, const std::string& bytes)
 
 bool ReadBytes(const std::wstring& path, std::string& bytes)
 {
-    Handles::unique_file file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    // Sharing delete as the store's own readers do: a writer may replace the file meanwhile.
+    Handles::unique_file file(CreateFileW(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER size{};

@@ -2,6 +2,8 @@
 // Owning wrappers for Win32 handles. Every handle the project creates is held by one of
 // these from the moment it exists, so the matching close call lives only in this file.
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
 #include <utility>
 
 namespace Handles {
@@ -63,6 +65,8 @@ inline void DeleteGdiObject(HGDIOBJ h) noexcept { ::DeleteObject(h); }
 inline void DeleteMemoryDC(HDC h) noexcept { ::DeleteDC(h); }
 inline void DestroyIconHandle(HICON h) noexcept { ::DestroyIcon(h); }
 inline void DestroyWindowHandle(HWND h) noexcept { ::DestroyWindow(h); }
+inline void DestroyMenuHandle(HMENU h) noexcept { ::DestroyMenu(h); }
+inline void FinishDrop(HDROP h) noexcept { ::DragFinish(h); }
 
 using unique_handle = UniqueHandle<HANDLE, NullTraits<HANDLE, CloseKernelHandle>>;
 using unique_file = UniqueHandle<HANDLE, FileHandleTraits>;
@@ -71,6 +75,9 @@ using unique_hdc = UniqueHandle<HDC, NullTraits<HDC, DeleteMemoryDC>>;
 using unique_hicon = UniqueHandle<HICON, NullTraits<HICON, DestroyIconHandle>>;
 using unique_find = UniqueHandle<HANDLE, FindHandleTraits>;
 using unique_hwnd = UniqueHandle<HWND, NullTraits<HWND, DestroyWindowHandle>>;
+using unique_hmenu = UniqueHandle<HMENU, NullTraits<HMENU, DestroyMenuHandle>>;
+// The files of one WM_DROPFILES; the receiver of the message owns them.
+using unique_hdrop = UniqueHandle<HDROP, NullTraits<HDROP, FinishDrop>>;
 
 template <typename T>
 using unique_gdi = UniqueHandle<T, NullTraits<T, DeleteGdiObject>>;
@@ -140,6 +147,18 @@ public:
     explicit operator bool() const noexcept { return m_p != nullptr; }
 private:
     T* m_p = nullptr;
+};
+
+// COM on the calling thread as a single-threaded apartment for one scope. A thread that
+// already has another apartment keeps it (COM stays usable there) and is left as it was.
+class com_apartment {
+public:
+    com_apartment() noexcept : m_hr(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~com_apartment() { if (SUCCEEDED(m_hr)) ::CoUninitialize(); }
+    com_apartment(const com_apartment&) = delete;
+    com_apartment& operator=(const com_apartment&) = delete;
+private:
+    HRESULT m_hr;
 };
 
 } // namespace Handles

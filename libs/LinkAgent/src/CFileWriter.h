@@ -1,7 +1,8 @@
 #pragma once
 // Writes a file under a temporary name in its final folder and moves it into place only when
 // it is complete, so a write that fails half-way never leaves a partial file under the final
-// name and never replaces what was there.
+// name and never replaces what was there. Temporary names carry random bits: a process that
+// was killed mid-write leaves its file behind, and process ids repeat.
 #include "UniqueHandle.h"
 #include <string>
 #include <windows.h>
@@ -17,26 +18,30 @@ public:
     CFileWriter& operator=(const CFileWriter&) = delete;
 
     bool IsOpen() const { return static_cast<bool>(m_file); }
+    // The system error of the first failure; 0 while nothing failed.
+    DWORD Error() const { return m_dwError; }
     [[nodiscard]] bool Write(const void* data, DWORD size);
     // Leaves a hole of size zero bytes; the file system keeps it sparse where it can.
     [[nodiscard]] bool Skip(DWORD size);
+    // Copies source in 1 MiB chunks. False when the source cannot be read or a write fails;
+    // the writer then still holds only its temporary file.
+    [[nodiscard]] bool CopyFrom(const std::wstring& source);
     // Flushes, closes and moves the file over finalPath.
     [[nodiscard]] bool Commit(const std::wstring& finalPath);
 
 private:
     [[nodiscard]] bool Reserve(DWORD size);
+    // Keeps the error of the failed call (later clean-up calls overwrite the last error).
+    [[nodiscard]] bool Fail(DWORD error);
 
     Handles::unique_file m_file;
     std::wstring m_strTempPath;
     __int64 m_nFailAfter;
+    DWORD m_dwError = 0;
     __int64 m_nPosition = 0;
     bool m_bHolePending = false;
     bool m_bSparseAsked = false;
 };
-
-// Copies source into writer in 1 MiB chunks. False when the source cannot be read or a
-// write fails; the writer then still holds only its temporary file.
-[[nodiscard]] bool CopyFileInto(const std::wstring& source, CFileWriter& writer);
 
 // Creates folder when it is missing and its parent exists; true when it is a folder then.
 [[nodiscard]] bool EnsureFolder(const std::wstring& folder);

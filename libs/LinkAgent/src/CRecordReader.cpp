@@ -133,8 +133,8 @@ std::string SavedPathKey(const CFileInfo& record)
     return {};
 }
 
-CRecordReader::CRecordReader(const CStore& store, const Json::Value& state)
-    : m_store(store), m_state(state)
+CRecordReader::CRecordReader(const CStore& store, const Json::Value& state, const wchar_t* tag)
+    : m_store(store), m_state(state), m_folders(store), m_pszTag(tag)
 {
 }
 
@@ -153,7 +153,9 @@ void CRecordReader::Folder(const Json::Value& object, const char* key,
 {
     const char* begin = nullptr;
     const char* end = nullptr;
-    if (JsonRawString(object, key, begin, end)) target = m_store.Expand(begin, end).c_str();
+    if (JsonRawString(object, key, begin, end)) {
+        target = m_folders.Checked(m_store.Expand(begin, end), m_pszTag).c_str();
+    }
 }
 
 template <class R, size_t T, size_t N>

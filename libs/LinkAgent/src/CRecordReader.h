@@ -1,6 +1,7 @@
 #pragma once
 // Fills the plug-in's records from store documents. Lists are appended with elements made
 // with new: the plug-in's owning lists delete them (one CRT heap for every module).
+#include "CPublishedFolders.h"
 #include "CStore.h"
 #include "data/Records.h"
 #include <json/json.h>
@@ -14,8 +15,9 @@ std::string SavedPathKey(const CFileInfo& record);   // empty when the record ha
 
 class CRecordReader {
 public:
-    // state: the parsed state.json whose reports are laid over the activity.
-    CRecordReader(const CStore& store, const Json::Value& state);
+    // state: the parsed state.json whose reports are laid over the activity; tag: the
+    // operation that names a refused folder in the log.
+    CRecordReader(const CStore& store, const Json::Value& state, const wchar_t* tag);
 
     void ReadActivity(const Json::Value& doc, int number, CActivityInfo& info) const;
     void ReadHistoryEntry(const Json::Value& entry, CUploadHistoryInfo& history) const;
@@ -36,6 +38,8 @@ private:
 
     const CStore& m_store;
     const Json::Value& m_state;
+    const CPublishedFolders m_folders;
+    const wchar_t* m_pszTag;
 };
 
 } // namespace LinkAgent

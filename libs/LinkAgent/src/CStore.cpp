@@ -25,6 +25,9 @@ CStoreSettings CStore::Settings() const
     settings.m_nTransferDelayMs = delay > 0 ? static_cast<DWORD>(delay) : 0;
     const Json::Value& fail = root["failAfterBytes"];
     if (fail.isInt64()) settings.m_nFailAfterBytes = fail.asInt64();
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (JsonRawString(root, "downloadRoot", begin, end)) settings.m_strDownloadRoot = Expand(begin, end);
     return settings;
 }
 

@@ -9,6 +9,8 @@ namespace LinkAgent {
 struct CStoreSettings {
     DWORD m_nTransferDelayMs = 0;
     __int64 m_nFailAfterBytes = -1;   // test-only fault for every store and transfer write
+    // A second folder, besides the store, that the store's records may name; empty: none.
+    std::wstring m_strDownloadRoot;
 };
 
 class CStore {

@@ -1,6 +1,7 @@
 #include "ChannelProxy.h"
 #include "BaseLib/CLog.h"
 #include "CFileWriter.h"
+#include "CPublishedFolders.h"
 #include "CRecordReader.h"
 #include "CStore.h"
 #include "JsonFile.h"
@@ -119,8 +120,9 @@ bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path,
     }
     if (read == JsonRead::Missing) root = Json::Value(Json::objectValue);
     if (!change(root)) return true;
-    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes)) {
-        LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), GetLastError());
+    DWORD error = 0;
+    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes, error)) {
+        LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), error);
         return false;
     }
     return true;
@@ -231,8 +233,8 @@ void ChannelProxy::ReportEvent(int contextId, const wchar_t* contextText, const 
         DWORD written = 0;
         if (!file || !WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written,
                                 nullptr) || written != line.size() || !FlushFileBuffers(file.Get())) {
-            LA_LOG(tag, L"cannot append to %s (error %lu)", store.EventsPath().c_str(),
-                   GetLastError());
+            const DWORD error = GetLastError();
+            LA_LOG(tag, L"cannot append to %s (error %lu)", store.EventsPath().c_str(), error);
             return false;
         }
         return true;
@@ -268,7 +270,7 @@ bool ChannelProxy::GetActivityInfo(int activity, CActivityInfo* info)
         info->m_lstForm.Empty();
         info->m_lstRequirement.Empty();
         info->m_lstFeedBack.Empty();
-        CRecordReader(store, state).ReadActivity(doc, activity, *info);
+        CRecordReader(store, state, tag).ReadActivity(doc, activity, *info);
         return true;
     });
 }
@@ -287,7 +289,7 @@ bool ChannelProxy::QueryHistory(int contextId, const wchar_t* contextText, int c
             if (!ReadHistory(store, tag, root)) return false;
         }
         const Json::Value empty(Json::objectValue);
-        CRecordReader reader(store, empty);
+        CRecordReader reader(store, empty, tag);
         const Json::Value& context = ContextOf(root, contextCode);
         for (const Json::Value& entry : context["files"]) {
             if (history == nullptr || !entry.isObject()) continue;
@@ -360,7 +362,8 @@ bool ChannelProxy::FindStoredFile(const CStore& store, int fileId, int contextCo
             found.strServerRef = Utf8ToWide(JsonString(entry, "serverRef"));
             found.strFileName = Utf8ToWide(JsonString(entry, "fileName"));
             const std::string folder = JsonString(entry, "folder");
-            found.strFolder = store.Expand(folder.data(), folder.data() + folder.size());
+            found.strFolder = CPublishedFolders(store).Checked(
+                store.Expand(folder.data(), folder.data() + folder.size()), L"LinkAgent::FindStoredFile");
             return true;
         }
     }
@@ -383,9 +386,9 @@ bool ChannelProxy::FetchStoredFile(const CStore& store, const wchar_t* tag,
     }
     CFileWriter writer(WithoutTrailingSeparators(folder), settings.m_nFailAfterBytes);
     const std::wstring source = JoinPath(store.FilesFolder(), serverRef);
-    if (!CopyFileInto(source, writer) || !writer.Commit(JoinPath(folder, name))) {
+    if (!writer.CopyFrom(source) || !writer.Commit(JoinPath(folder, name))) {
         LA_LOG(tag, L"copy of %s to %s failed (error %lu)", source.c_str(), folder.c_str(),
-               GetLastError());
+               writer.Error());
         return false;
     }
     return true;
@@ -495,8 +498,8 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
     for (const CBatchFile& file : files) {
         writers.push_back(std::make_unique<CFileWriter>(store.FilesFolder(), settings.m_nFailAfterBytes));
         const std::wstring source = JoinPath(file.strFolder, file.strName);
-        if (!CopyFileInto(source, *writers.back())) {
-            LA_LOG(tag, L"copy of %s failed (error %lu)", source.c_str(), GetLastError());
+        if (!writers.back()->CopyFrom(source)) {
+            LA_LOG(tag, L"copy of %s failed (error %lu)", source.c_str(), writers.back()->Error());
             return false;
         }
     }
@@ -504,6 +507,7 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
     std::vector<std::wstring> committed;
     std::vector<int> fileIds;
     bool moved = true;
+    DWORD moveError = 0;
     const bool stored = UpdateDocument(store, store.HistoryPath(), tag, [&](Json::Value& root) {
         int next = JsonInt(root, "nextFileId", 1);
         for (const Json::Value& context : Section(root, "contexts")) {
@@ -518,6 +522,7 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
             const std::wstring target = JoinPath(store.FilesFolder(), serverRef);
             if (!writers[i]->Commit(target)) {
                 moved = false;
+                moveError = writers[i]->Error();
                 return false;
             }
             committed.push_back(target);
@@ -539,7 +544,8 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
         return true;
     });
     if (!stored || !moved) {
-        if (!moved) LA_LOG(tag, L"cannot move a copied file into %s", store.FilesFolder().c_str());
+        if (!moved) LA_LOG(tag, L"cannot move a copied file into %s (error %lu)",
+                           store.FilesFolder().c_str(), moveError);
         for (const std::wstring& path : committed) DeleteFileW(path.c_str());
         return false;
     }

@@ -73,8 +73,10 @@ JsonRead ReadJsonFile(const std::wstring& path, Json::Value& root)
     return JsonRead::Ok;
 }
 
-bool WriteJsonFile(const std::wstring& path, const Json::Value& root, __int64 failAfterBytes)
+bool WriteJsonFile(const std::wstring& path, const Json::Value& root, __int64 failAfterBytes,
+                   DWORD& error)
 {
+    error = ERROR_INVALID_DATA;
     std::string text;
     try {
         Json::StreamWriterBuilder builder;
@@ -86,9 +88,17 @@ bool WriteJsonFile(const std::wstring& path, const Json::Value& root, __int64 fa
         return false;
     }
     std::wstring folder, name;
-    if (!SplitPath(path, folder, name) || !EnsureFolder(folder)) return false;
+    if (!SplitPath(path, folder, name) || !EnsureFolder(folder)) {
+        error = ERROR_PATH_NOT_FOUND;
+        return false;
+    }
     CFileWriter writer(folder, failAfterBytes);
-    return writer.Write(text.data(), static_cast<DWORD>(text.size())) && writer.Commit(path);
+    if (writer.Write(text.data(), static_cast<DWORD>(text.size())) && writer.Commit(path)) {
+        error = 0;
+        return true;
+    }
+    error = writer.Error();
+    return false;
 }
 
 int JsonInt(const Json::Value& object, const char* key, int fallback)

@@ -3,6 +3,7 @@
 // not JSON, too deep, too large) reads as bad and is never overwritten by the caller.
 #include <json/json.h>
 #include <string>
+#include <windows.h>
 
 namespace LinkAgent {
 
@@ -11,9 +12,10 @@ enum class JsonRead { Ok, Missing, Bad };
 [[nodiscard]] bool ParseJson(const char* begin, const char* end, Json::Value& root);
 [[nodiscard]] bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool& missing);
 [[nodiscard]] JsonRead ReadJsonFile(const std::wstring& path, Json::Value& root);
-// Atomic: temporary file in the same folder, flushed, then moved over path.
+// Atomic: temporary file in the same folder, flushed, then moved over path. On false, error
+// holds the system error of the step that failed.
 [[nodiscard]] bool WriteJsonFile(const std::wstring& path, const Json::Value& root,
-                                 __int64 failAfterBytes);
+                                 __int64 failAfterBytes, DWORD& error);
 
 // Typed reads that never throw: a member of another type gives the fallback.
 int JsonInt(const Json::Value& object, const char* key, int fallback = 0);

@@ -185,6 +185,7 @@ bool MessageBoxWindow::Create()
                                    WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU, origin.x, origin.y,
                                    m_layout.window.cx, m_layout.window.cy, m_hOwner, nullptr, instance, this));
     if (!m_window) return false;
+    SetPropW(m_window.Get(), SMESSAGEBOX_TEXT_PROP, const_cast<wchar_t*>(m_strText.c_str()));
     CreateChildren();
     return true;
 }
@@ -386,6 +387,7 @@ LRESULT CALLBACK MessageBoxWindow::WindowProc(HWND window, UINT message, WPARAM 
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        RemovePropW(window, SMESSAGEBOX_TEXT_PROP);
         // Destroyed already (perhaps from outside): the handle must not be destroyed again.
         if (self->m_window.Get() == window) (void)self->m_window.Release();
         return DefWindowProcW(window, message, wParam, lParam);

@@ -1,6 +1,8 @@
 #include "TopDownDib.h"
 #include "TestDriver.h"
 #include <UniqueHandle.h>
+#include <dlgs.h>
+#include "MsgBox/SMessageBoxEx.h"
 #include <algorithm>
 #include <deque>
 
@@ -240,6 +242,86 @@ WindowAction PressButtonWithText(LPCTSTR text)
 WindowAction CloseWindow()
 {
     return [](HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); };
+}
+
+WindowPredicate IsMessageBox()
+{
+    return [](HWND h) {
+        wchar_t cls[64] = {};
+        ::GetClassNameW(h, cls, 64);
+        return wcscmp(cls, SMESSAGEBOX_CLASS) == 0;
+    };
+}
+
+std::wstring MessageBoxText(HWND hBox)
+{
+    const auto* text = static_cast<const wchar_t*>(::GetPropW(hBox, SMESSAGEBOX_TEXT_PROP));
+    return text ? text : L"";
+}
+
+WindowAction AnswerMessageBox(int result, std::vector<std::wstring>* pSeen)
+{
+    return [result, pSeen](HWND h) {
+        if (pSeen) pSeen->push_back(MessageBoxText(h));
+        if (HWND button = ::GetDlgItem(h, result)) ::PostMessageW(button, BM_CLICK, 0, 0);
+    };
+}
+
+namespace {
+
+// The file-name field: the explorer dialog's edit combo box (cmb13) or the plain edit (edt1)
+// of the older dialogs; the edit inside the combo box takes the typing.
+HWND FileNameField(HWND hDialog)
+{
+    if (HWND combo = ::GetDlgItem(hDialog, cmb13)) {
+        if (HWND edit = ::FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
+        return combo;
+    }
+    return ::GetDlgItem(hDialog, edt1);
+}
+
+} // namespace
+
+WindowPredicate IsFileDialog()
+{
+    return [](HWND h) { return IsSystemDialog()(h) && FileNameField(h) != nullptr; };
+}
+
+HWND FindFileDialog()
+{
+    const WindowPredicate isFileDialog = IsFileDialog();
+    for (HWND h : TopLevelWindows())
+        if (::IsWindowVisible(h) && isFileDialog(h)) return h;
+    return nullptr;
+}
+
+std::wstring FileDialogName(HWND hDialog)
+{
+    HWND field = FileNameField(hDialog);
+    if (!field) return std::wstring();
+    const int length = ::GetWindowTextLengthW(field);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(field, &text[0], length + 1)));
+    return text;
+}
+
+bool TypeFileNameAndOpen(HWND hDialog, const std::wstring& path)
+{
+    HWND field = FileNameField(hDialog);
+    if (!field) return false;
+    ::SetWindowTextW(field, path.c_str());
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDOK)));
+    return true;
+}
+
+WindowAction ChooseFile(const std::wstring& path)
+{
+    return [path](HWND h) { (void)TypeFileNameAndOpen(h, path); };
+}
+
+WindowAction CancelFileDialog()
+{
+    return PressButton(IDCANCEL);
 }
 
 CRenderedImage Render(HWND hWnd)

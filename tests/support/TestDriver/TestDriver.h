@@ -5,6 +5,7 @@
 #include <DuiLib/UIlib.h>
 #include "CRenderedImage.h"
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace TestDriver {
@@ -55,6 +56,27 @@ WindowAction ClickControl(LPCTSTR name);
 WindowAction PressButton(int id);
 WindowAction PressButtonWithText(LPCTSTR text);
 WindowAction CloseWindow();
+
+// The message box of the message box library (SMessageBoxEx) and the text it shows.
+WindowPredicate IsMessageBox();
+std::wstring MessageBoxText(HWND hBox);
+// Notes the box's text in pSeen (when not null) and answers it with result (SMB_OK,
+// SMB_YES, SMB_NO), as a click on that button does.
+WindowAction AnswerMessageBox(int result, std::vector<std::wstring>* pSeen = nullptr);
+
+// The system's file dialog (open or save, explorer style or not) of this process: a visible
+// dialog with a file-name field. FindFileDialog also finds one disabled by a box it shows.
+WindowPredicate IsFileDialog();
+HWND FindFileDialog();
+// The text of the dialog's file-name field.
+std::wstring FileDialogName(HWND hDialog);
+// Types path into the dialog's file-name field and presses its open (or save) button, as
+// a user does. The press is posted: what it starts (the hook, a box of the hook) runs in
+// the dialog's own loop after the action has returned.
+bool TypeFileNameAndOpen(HWND hDialog, const std::wstring& path);
+WindowAction ChooseFile(const std::wstring& path);
+// Presses the dialog's cancel button.
+WindowAction CancelFileDialog();
 
 // Paints the client area (WM_PRINTCLIENT) into a 32-bit bitmap.
 CRenderedImage Render(HWND hWnd);

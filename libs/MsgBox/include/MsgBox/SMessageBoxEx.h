@@ -12,6 +12,9 @@
 // for the enabled one when boxes are nested) and answer it by posting BM_CLICK to the button
 // whose control id is the wanted result.
 #define SMESSAGEBOX_CLASS L"QuillboxMessageBox"
+// The box's window carries its text as this window property (a const wchar_t* into the box,
+// valid while it is open), so tests and tools in the same process can read what it says.
+#define SMESSAGEBOX_TEXT_PROP L"QuillboxMessageBoxText"
 
 // Styles: a notice ("提示") with OK, an error ("错误") with OK, a question ("确认") with Yes
 // and No. Other values show a notice.

@@ -1,0 +1,449 @@
+#include "FormEngine/CFormDefinition.h"
+#include "FormEngine/CXmlSource.h"
+#include "FormEngine/FormatChecks.h"
+#include <cwchar>
+#include <cwctype>
+#include <set>
+
+namespace FormEngine {
+
+namespace {
+
+struct TypeName {
+    const wchar_t* name;
+    FieldType type;
+};
+const TypeName kTypes[] = {
+    {L"text", FieldType::Text},     {L"integer", FieldType::Integer}, {L"amount", FieldType::Amount},
+    {L"decimal", FieldType::Decimal}, {L"date", FieldType::Date},   {L"choice", FieldType::Choice},
+    {L"check", FieldType::Check},
+};
+
+struct FormatName {
+    const wchar_t* name;
+    FieldFormat format;
+};
+const FormatName kFormats[] = {
+    {L"digits", FieldFormat::Digits},
+    {L"credit-code", FieldFormat::CreditCode},
+    {L"id-number", FieldFormat::IdentityNumber},
+    {L"phone", FieldFormat::Phone},
+};
+
+bool HasOnly(const pugi::xml_node& node, std::initializer_list<const wchar_t*> allowed, std::wstring& unknown)
+{
+    for (pugi::xml_attribute a : node.attributes()) {
+        bool ok = false;
+        for (const wchar_t* name : allowed) ok = ok || wcscmp(a.name(), name) == 0;
+        if (!ok) {
+            unknown = a.name();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseBoolText(const wchar_t* text, bool& out)
+{
+    if (wcscmp(text, L"true") == 0) out = true;
+    else if (wcscmp(text, L"false") == 0) out = false;
+    else return false;
+    return true;
+}
+
+bool ParseCount(const wchar_t* text, int limit, int& out)
+{
+    if (!*text) return false;
+    long long n = 0;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p < L'0' || *p > L'9') return false;
+        n = n * 10 + (*p - L'0');
+        if (n > limit) return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+}
+
+std::wstring Trimmed(const std::wstring& text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && std::iswspace(text[b])) ++b;
+    while (e > b && std::iswspace(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+// The scale a number of this field keeps, and whether the text is one.
+bool ParseNumber(const CFieldDef& f, const std::wstring& text, CDecimal& value)
+{
+    if (!CDecimal::Parse(Trimmed(text), value)) return false;
+    const int allowed = f.type == FieldType::Integer ? 0 : f.scale;
+    return value.Normalized().Scale() <= allowed;
+}
+
+std::wstring NumberNoun(const CFieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Integer: return L"整数";
+    case FieldType::Amount: return L"金额";
+    default: return f.scale == 0 ? L"整数" : L"最多 " + std::to_wstring(f.scale) + L" 位小数的数";
+    }
+}
+
+// "必须是不小于 0 的金额": what a value of the field must be, in one phrase.
+std::wstring Expected(const CFieldDef& f)
+{
+    const bool date = f.type == FieldType::Date;
+    std::wstring noun = date ? L"日期 (年-月-日)" : NumberNoun(f);
+    if (f.hasMin && f.hasMax) return L"必须是 " + f.minText + L" 到 " + f.maxText + L" 之间的" + noun;
+    if (f.hasMin) return std::wstring(date ? L"必须是不早于 " : L"必须是不小于 ") + f.minText + L" 的" + noun;
+    if (f.hasMax) return std::wstring(date ? L"必须是不晚于 " : L"必须是不大于 ") + f.maxText + L" 的" + noun;
+    return L"必须是" + noun;
+}
+
+// "2024-1-5" and "2024/01/05" as "2024-01-05".
+std::wstring CanonicalDate(const std::wstring& text)
+{
+    std::wstring t = Trimmed(text);
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    for (wchar_t c : t) {
+        if (c == L'-' || c == L'/' || c == L'.') {
+            if (++part > 2) return t;
+        } else if (c >= L'0' && c <= L'9' && digits[part] < 4) {
+            parts[part] = parts[part] * 10 + (c - L'0');
+            ++digits[part];
+        } else {
+            return t;
+        }
+    }
+    if (part != 2 || digits[0] != 4 || digits[1] == 0 || digits[2] == 0 || digits[1] > 2 || digits[2] > 2) return t;
+    wchar_t buf[16];
+    swprintf(buf, 16, L"%04d-%02d-%02d", parts[0], parts[1], parts[2]);
+    return buf;
+}
+
+std::wstring CheckText(const CFieldDef& f, const std::wstring& text)
+{
+    const int length = static_cast<int>(text.size());
+    if (f.minLength >= 0 && f.minLength == f.maxLength && length != f.minLength)
+        return L"必须是 " + std::to_wstring(f.minLength) + L" 个字符";
+    if (f.maxLength >= 0 && length > f.maxLength) return L"最多 " + std::to_wstring(f.maxLength) + L" 个字符";
+    if (f.minLength >= 0 && length < f.minLength) return L"至少 " + std::to_wstring(f.minLength) + L" 个字符";
+    switch (f.format) {
+    case FieldFormat::Digits: return IsDigitsOnly(text) ? L"" : L"只能是数字";
+    case FieldFormat::CreditCode:
+        if (IsCreditCode(text)) return L"";
+        if (text.size() == 18 && CreditCodeCheckChar(text) != 0) return L"统一社会信用代码的校验位不对";
+        return L"不是有效的统一社会信用代码 (18 位数字或大写字母)";
+    case FieldFormat::IdentityNumber:
+        if (IsIdentityNumber(text)) return L"";
+        if (text.size() == 18 && IdentityCheckChar(text) != 0) {
+            int day = 0;
+            std::wstring birth = text.substr(6, 4) + L"-" + text.substr(10, 2) + L"-" + text.substr(12, 2);
+            return ParseDate(birth, day) ? L"居民身份证号码的校验位不对" : L"居民身份证号码中的出生日期不对";
+        }
+        return L"不是有效的居民身份证号码 (18 位)";
+    case FieldFormat::Phone: return IsPhoneNumber(text) ? L"" : L"不是有效的电话号码 (手机号或 区号-号码)";
+    default: return L"";
+    }
+}
+
+} // namespace
+
+bool CFieldDef::IsNumeric() const
+{
+    return type == FieldType::Integer || type == FieldType::Amount || type == FieldType::Decimal || type == FieldType::Check;
+}
+
+bool IsPlainId(const std::wstring& id)
+{
+    if (id.empty() || id.size() > 64) return false;
+    if (!(std::iswalpha(id[0]) && id[0] < 128) && id[0] != L'_') return false;
+    for (wchar_t c : id)
+        if (!((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'-'))
+            return false;
+    return true;
+}
+
+std::wstring CheckFieldValue(const CFieldDef& f, const std::wstring& text)
+{
+    if (text.empty()) return f.required ? L"必须填写" : L"";
+    switch (f.type) {
+    case FieldType::Text: return CheckText(f, text);
+    case FieldType::Integer:
+    case FieldType::Amount:
+    case FieldType::Decimal: {
+        CDecimal v;
+        if (!ParseNumber(f, text, v) || (f.hasMin && v.Compare(f.minValue) < 0) || (f.hasMax && v.Compare(f.maxValue) > 0))
+            return Expected(f);
+        return L"";
+    }
+    case FieldType::Date: {
+        int day = 0;
+        if (!ParseDate(CanonicalDate(text), day) || (f.hasMin && day < f.minDate) || (f.hasMax && day > f.maxDate))
+            return Expected(f);
+        return L"";
+    }
+    case FieldType::Choice:
+        for (const CFieldOption& o : f.options)
+            if (o.value == text) return L"";
+        return L"必须是列出的选项之一";
+    case FieldType::Check:
+        if (text == L"1" || text == L"0") return f.required && text == L"0" ? L"必须勾选" : L"";
+        return L"必须是 1 (勾选) 或 0";
+    }
+    return L"";
+}
+
+std::wstring NormalizeFieldValue(const CFieldDef& f, const std::wstring& text)
+{
+    switch (f.type) {
+    case FieldType::Integer:
+    case FieldType::Amount:
+    case FieldType::Decimal: {
+        CDecimal v;
+        if (!ParseNumber(f, text, v)) return text;
+        std::wstring s = v.ToString(f.type == FieldType::Integer ? 0 : f.scale);
+        return s.empty() ? text : s;
+    }
+    case FieldType::Date: {
+        std::wstring canonical = CanonicalDate(text);
+        int day = 0;
+        return ParseDate(canonical, day) ? canonical : text;
+    }
+    case FieldType::Text:
+        return f.format == FieldFormat::None ? text : Trimmed(text);
+    default: return text;
+    }
+}
+
+// Reads one document into a definition; stops at the first problem.
+class CFormDefinition::Reader {
+public:
+    Reader(const CXmlSource& source, CFormDefinition& def, std::wstring& error) : m_src(source), m_def(def), m_error(error) {}
+
+    bool Read()
+    {
+        if (!m_src.CheckRoot(L"form-definition", kFormatVersion, m_error)) return false;
+        pugi::xml_node root = m_src.Document().document_element();
+        std::wstring unknown;
+        if (!HasOnly(root, {L"version", L"id", L"form-version", L"title"}, unknown)) return Fail(root, L"未知的属性 " + unknown);
+        m_def.m_strId = root.attribute(L"id").value();
+        m_def.m_strTitle = root.attribute(L"title").value();
+        if (!IsPlainId(m_def.m_strId)) return Fail(root, L"表单编号 (id) 应为字母、数字、_ 或 -");
+        if (!ParseCount(root.attribute(L"form-version").as_string(L"1"), 1000000, m_def.m_nFormVersion) || m_def.m_nFormVersion < 1)
+            return Fail(root, L"表单版本 (form-version) 应为正整数");
+        for (pugi::xml_node child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::wstring name = child.name();
+            bool ok = name == L"field" ? Field(child, -1) : name == L"group" ? Group(child) : name == L"rule" ? Rule(child, -1)
+                                                                                                           : Fail(child, L"未知的元素 <" + name + L">");
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+private:
+    bool Fail(const pugi::xml_node& node, const std::wstring& what)
+    {
+        m_error = m_src.Where(node) + what;
+        return false;
+    }
+
+    bool Bound(const pugi::xml_node& node, CFieldDef& f, const wchar_t* attr, bool isMin)
+    {
+        pugi::xml_attribute a = node.attribute(attr);
+        if (!a) return true;
+        std::wstring text = a.value();
+        if (f.type == FieldType::Date) {
+            int day = 0;
+            if (!ParseDate(text, day)) return Fail(node, std::wstring(attr) + L" 应为日期 (年-月-日)");
+            (isMin ? f.minDate : f.maxDate) = day;
+        } else if (f.IsNumeric() && f.type != FieldType::Check) {
+            CDecimal v;
+            if (!CDecimal::Parse(text, v)) return Fail(node, std::wstring(attr) + L" 应为数字");
+            (isMin ? f.minValue : f.maxValue) = v;
+        } else {
+            return Fail(node, std::wstring(attr) + L" 只用于数值和日期");
+        }
+        (isMin ? f.hasMin : f.hasMax) = true;
+        (isMin ? f.minText : f.maxText) = text;
+        return true;
+    }
+
+    bool Field(const pugi::xml_node& node, int group)
+    {
+        if (m_def.m_fields.size() >= kMaxFields) return Fail(node, L"项目过多 (最多 " + std::to_wstring(kMaxFields) + L" 个)");
+        std::wstring unknown;
+        if (!HasOnly(node, {L"id", L"label", L"type", L"scale", L"format", L"bind", L"required", L"readonly", L"length",
+                            L"minlength", L"maxlength", L"min", L"max", L"default", L"formula"},
+                     unknown))
+            return Fail(node, L"未知的属性 " + unknown);
+        CFieldDef f;
+        f.id = node.attribute(L"id").value();
+        f.label = node.attribute(L"label").value();
+        f.group = group;
+        f.sourceLine = m_src.LineOf(node);
+        if (!IsPlainId(f.id)) return Fail(node, L"项目编号 (id) \"" + f.id + L"\" 应为字母、数字、_ 或 -");
+        int line = 0;
+        if ((f.id[0] == L'L' || f.id[0] == L'l') && ParseCount(f.id.c_str() + 1, 1000000, line))
+            return Fail(node, L"项目编号 " + f.id + L" 与行号引用 (L加数字) 相同");
+        if (m_def.FindField(f.id) >= 0 || m_def.FindGroup(f.id) >= 0) return Fail(node, L"项目编号 " + f.id + L" 重复");
+        if (f.label.empty()) f.label = f.id;
+        const std::wstring type = node.attribute(L"type").as_string(L"text");
+        bool known = false;
+        for (const TypeName& t : kTypes)
+            if (type == t.name) f.type = t.type, known = true;
+        if (!known) return Fail(node, L"项目 " + f.id + L" 的类型 \"" + type + L"\" 未知");
+        f.scale = f.type == FieldType::Amount ? 2 : 0;
+        if (pugi::xml_attribute a = node.attribute(L"scale")) {
+            if (f.type != FieldType::Decimal || !ParseCount(a.value(), 10, f.scale)) return Fail(node, L"scale 只用于 decimal, 为 0 到 10");
+        } else if (f.type == FieldType::Decimal) {
+            f.scale = 2;
+        }
+        if (pugi::xml_attribute a = node.attribute(L"format")) {
+            bool found = false;
+            for (const FormatName& n : kFormats)
+                if (wcscmp(a.value(), n.name) == 0) f.format = n.format, found = true;
+            if (!found || f.type != FieldType::Text) return Fail(node, L"格式 \"" + std::wstring(a.value()) + L"\" 未知或不用于文本项目");
+        }
+        if (pugi::xml_attribute a = node.attribute(L"bind")) {
+            const std::wstring bind = a.value();
+            if (bind == L"account") f.binding = FieldBinding::Account;
+            else if (bind == L"tenant") f.binding = FieldBinding::Tenant;
+            else return Fail(node, L"bind 应为 account 或 tenant");
+            if (f.type != FieldType::Text || group >= 0) return Fail(node, L"只有重复行以外的文本项目可以绑定");
+        }
+        if (!ParseBoolText(node.attribute(L"required").as_string(L"false"), f.required) ||
+            !ParseBoolText(node.attribute(L"readonly").as_string(L"false"), f.readOnly))
+            return Fail(node, L"required 和 readonly 应为 true 或 false");
+        if (!Lengths(node, f) || !Bound(node, f, L"min", true) || !Bound(node, f, L"max", false)) return false;
+        if (f.hasMin && f.hasMax && (f.type == FieldType::Date ? f.minDate > f.maxDate : f.minValue.Compare(f.maxValue) > 0))
+            return Fail(node, L"min 大于 max");
+        f.formula = node.attribute(L"formula").value();
+        if (f.IsComputed() && (!f.IsNumeric() || f.type == FieldType::Check)) return Fail(node, L"只有数值项目可以有公式");
+        if (f.type == FieldType::Choice && !Options(node, f)) return false;
+        if (f.type != FieldType::Choice && node.first_child().type() == pugi::node_element)
+            return Fail(node.first_child(), L"只有选择项目可以有 <option>");
+        f.defaultText = node.attribute(L"default").value();
+        if (!f.defaultText.empty()) {
+            CFieldDef relaxed = f;
+            relaxed.required = false;
+            std::wstring problem = CheckFieldValue(relaxed, f.defaultText);
+            if (!problem.empty()) return Fail(node, L"项目 " + f.id + L" 的默认值 \"" + f.defaultText + L"\" 不符合本项的规则: " + problem);
+            f.defaultText = NormalizeFieldValue(f, f.defaultText);
+        }
+        m_def.m_fieldIndex[f.id] = static_cast<int>(m_def.m_fields.size());
+        m_def.m_fields.push_back(std::move(f));
+        if (group >= 0) m_def.m_groups[group].fields.push_back(static_cast<int>(m_def.m_fields.size() - 1));
+        return true;
+    }
+
+    bool Lengths(const pugi::xml_node& node, CFieldDef& f)
+    {
+        const wchar_t* names[] = {L"length", L"minlength", L"maxlength"};
+        for (const wchar_t* name : names) {
+            pugi::xml_attribute a = node.attribute(name);
+            if (!a) continue;
+            int n = 0;
+            if (f.type != FieldType::Text || !ParseCount(a.value(), 100000, n)) return Fail(node, std::wstring(name) + L" 只用于文本项目, 为非负整数");
+            if (wcscmp(name, L"length") == 0) f.minLength = f.maxLength = n;
+            else if (wcscmp(name, L"minlength") == 0) f.minLength = n;
+            else f.maxLength = n;
+        }
+        if (f.minLength >= 0 && f.maxLength >= 0 && f.minLength > f.maxLength) return Fail(node, L"minlength 大于 maxlength");
+        return true;
+    }
+
+    bool Options(const pugi::xml_node& node, CFieldDef& f)
+    {
+        std::set<std::wstring> values;
+        for (pugi::xml_node o : node.children()) {
+            if (o.type() != pugi::node_element) continue;
+            if (wcscmp(o.name(), L"option") != 0) return Fail(o, L"选择项目下只能有 <option>");
+            if (f.options.size() >= kMaxOptions) return Fail(o, L"选项过多 (最多 " + std::to_wstring(kMaxOptions) + L" 个)");
+            CFieldOption option{o.attribute(L"value").value(), o.text().get()};
+            if (option.value.empty() || !values.insert(option.value).second) return Fail(o, L"选项的 value 为空或重复");
+            if (option.label.empty()) option.label = option.value;
+            f.options.push_back(std::move(option));
+        }
+        if (f.options.empty()) return Fail(node, L"选择项目 " + f.id + L" 没有 <option>");
+        return true;
+    }
+
+    bool Group(const pugi::xml_node& node)
+    {
+        std::wstring unknown;
+        if (!HasOnly(node, {L"id", L"label", L"min-rows", L"max-rows", L"rows"}, unknown)) return Fail(node, L"未知的属性 " + unknown);
+        CGroupDef g;
+        g.id = node.attribute(L"id").value();
+        g.label = node.attribute(L"label").value();
+        if (!IsPlainId(g.id) || m_def.FindGroup(g.id) >= 0 || m_def.FindField(g.id) >= 0) return Fail(node, L"重复行组的编号 (id) 为空、不合规或重复");
+        if (g.label.empty()) g.label = g.id;
+        if (!ParseCount(node.attribute(L"min-rows").as_string(L"0"), 1000, g.minRows) ||
+            !ParseCount(node.attribute(L"max-rows").as_string(L"200"), 1000, g.maxRows) ||
+            !ParseCount(node.attribute(L"rows").as_string(L"1"), 1000, g.initialRows) || g.maxRows < 1 || g.minRows > g.maxRows ||
+            g.initialRows < g.minRows || g.initialRows > g.maxRows)
+            return Fail(node, L"min-rows、rows、max-rows 应为 0 到 1000 的整数, 且依次不减");
+        m_def.m_groups.push_back(g);
+        const int index = static_cast<int>(m_def.m_groups.size() - 1);
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::wstring name = child.name();
+            bool ok = name == L"field" ? Field(child, index) : name == L"rule" ? Rule(child, index) : Fail(child, L"重复行组中未知的元素 <" + name + L">");
+            if (!ok) return false;
+        }
+        if (m_def.m_groups[index].fields.empty()) return Fail(node, L"重复行组 " + g.id + L" 没有项目");
+        return true;
+    }
+
+    bool Rule(const pugi::xml_node& node, int group)
+    {
+        std::wstring unknown;
+        if (!HasOnly(node, {L"test", L"message", L"field"}, unknown)) return Fail(node, L"未知的属性 " + unknown);
+        CRuleDef r{node.attribute(L"test").value(), node.attribute(L"message").value(), node.attribute(L"field").value(), group,
+                   m_src.LineOf(node)};
+        if (r.test.empty() || r.message.empty()) return Fail(node, L"规则需要 test 和 message");
+        m_def.m_rules.push_back(std::move(r));
+        return true;
+    }
+
+    const CXmlSource& m_src;
+    CFormDefinition& m_def;
+    std::wstring& m_error;
+};
+
+bool CFormDefinition::LoadFile(const std::wstring& path, std::wstring& error)
+{
+    *this = CFormDefinition();
+    CXmlSource source;
+    if (!source.LoadFile(path, error)) return false;
+    m_strSource = source.Name();
+    Reader reader(source, *this, error);
+    return reader.Read();
+}
+
+bool CFormDefinition::LoadText(const std::wstring& xml, std::wstring& error)
+{
+    *this = CFormDefinition();
+    CXmlSource source;
+    if (!source.LoadText(xml, m_strSource, error)) return false;
+    Reader reader(source, *this, error);
+    return reader.Read();
+}
+
+int CFormDefinition::FindField(const std::wstring& id) const
+{
+    auto it = m_fieldIndex.find(id);
+    return it == m_fieldIndex.end() ? -1 : it->second;
+}
+
+int CFormDefinition::FindGroup(const std::wstring& id) const
+{
+    for (size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace FormEngine

@@ -1,0 +1,149 @@
+#include "FormEngine/CXmlSource.h"
+#include "UniqueHandle.h"
+#include <windows.h>
+#include <algorithm>
+
+namespace FormEngine {
+
+namespace {
+
+bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        if (n % 2 != 0) return false;
+        text.assign(reinterpret_cast<const wchar_t*>(b + 2), (n - 2) / 2);
+        return true;
+    }
+    size_t skip = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+    text.clear();
+    if (n == skip) return true;
+    const char* src = bytes.data() + skip;
+    const int len = static_cast<int>(n - skip);
+    int wide = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, nullptr, 0);
+    if (wide <= 0) return false;
+    text.resize(static_cast<size_t>(wide));
+    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, &text[0], wide) == wide;
+}
+
+std::wstring ParseProblem(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_end_element_mismatch: return L"开始和结束标记不配对";
+    case pugi::status_unrecognized_tag:
+    case pugi::status_bad_start_element:
+    case pugi::status_bad_end_element: return L"标记写得不对";
+    case pugi::status_bad_attribute: return L"属性写得不对";
+    case pugi::status_no_document_element: return L"没有内容";
+    default: return L"不是有效的 XML";
+    }
+}
+
+} // namespace
+
+std::wstring LeafName(const std::wstring& path)
+{
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool ReadFileBytes(const std::wstring& path, size_t maxBytes, std::vector<char>& bytes, std::wstring& error)
+{
+    const std::wstring name = LeafName(path);
+    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = name + L": 文件不存在或无法打开";
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
+        error = name + L": 无法读取";
+        return false;
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        error = name + L": 文件过大 (最多 " + std::to_wstring(maxBytes >> 20) + L" MB)";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        if (!::ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) || got == 0) {
+            error = name + L": 无法读取";
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+bool CXmlSource::LoadFile(const std::wstring& path, std::wstring& error)
+{
+    m_strName = LeafName(path);
+    std::vector<char> bytes;
+    if (!ReadFileBytes(path, kMaxFileBytes, bytes, error)) return false;
+    if (!DecodeText(bytes, m_text)) {
+        error = m_strName + L": 不是 UTF-8 编码的文本";
+        return false;
+    }
+    return Parse(error);
+}
+
+bool CXmlSource::LoadText(const std::wstring& text, const std::wstring& name, std::wstring& error)
+{
+    m_strName = name;
+    m_text = text;
+    return Parse(error);
+}
+
+bool CXmlSource::Parse(std::wstring& error)
+{
+    pugi::xml_parse_result result =
+        m_doc.load_buffer(m_text.data(), m_text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+    if (!result) {
+        int line = 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + std::min<size_t>(result.offset, m_text.size()), L'\n'));
+        error = m_strName + L" 第" + std::to_wstring(line) + L"行: " + ParseProblem(result.status);
+        return false;
+    }
+    return true;
+}
+
+int CXmlSource::LineOf(const pugi::xml_node& node) const
+{
+    ptrdiff_t offset = node.offset_debug();
+    if (offset < 0) return 0;
+    size_t end = std::min<size_t>(static_cast<size_t>(offset), m_text.size());
+    return 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + end, L'\n'));
+}
+
+std::wstring CXmlSource::Where(const pugi::xml_node& node) const
+{
+    int line = LineOf(node);
+    return line > 0 ? m_strName + L" 第" + std::to_wstring(line) + L"行: " : m_strName + L": ";
+}
+
+bool CXmlSource::CheckRoot(const wchar_t* rootName, int newestVersion, std::wstring& error) const
+{
+    pugi::xml_node root = m_doc.document_element();
+    if (wcscmp(root.name(), rootName) != 0) {
+        error = Where(root) + L"根元素应为 <" + rootName + L">";
+        return false;
+    }
+    pugi::xml_attribute version = root.attribute(L"version");
+    const int v = version.as_int(0);
+    if (!version || v < 1) {
+        error = Where(root) + L"缺少格式版本 (version)";
+        return false;
+    }
+    if (v > newestVersion) {
+        error = Where(root) + L"格式版本 " + std::wstring(version.value()) + L" 比本程序支持的 (" +
+                std::to_wstring(newestVersion) + L") 新";
+        return false;
+    }
+    return true;
+}
+
+} // namespace FormEngine

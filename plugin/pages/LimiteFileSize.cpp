@@ -1,0 +1,88 @@
+#include "pages/LimiteFileSize.h"
+#include "BaseLib/BaseLib.h"
+#include "MsgBox/SMessageBoxEx.h"
+#include "data/CUploadFileInfo.h"
+#include <cwchar>
+#include <memory>
+
+namespace {
+
+const wchar_t kTooLarge[] = L"上传文件过大，请精简后再上传";
+const wchar_t kNoMatch[] = L"文件类型或名称不符合";
+
+const wchar_t* OrEmpty(const wchar_t* text)
+{
+    return text != nullptr ? text : L"";
+}
+
+} // namespace
+
+BaseLib::CTString BuildFileFilter(const wchar_t* pstrName, const wchar_t* pstrTypes)
+{
+    BaseLib::CList<BaseLib::CTString> parts;
+    Split(OrEmpty(pstrTypes), L",", parts);
+    const bool bAnyName = pstrName == nullptr || *pstrName == L'\0' || wcscmp(pstrName, L"*") == 0;
+    BaseLib::CTString strDescription;
+    BaseLib::CTString strPatterns;
+    for (int i = 0; i < parts.GetSize(); ++i) {
+        const BaseLib::CTString* pPart = parts.GetAt(i);
+        if (pPart == nullptr) continue;
+        strDescription += L"*.";
+        strDescription += *pPart;
+        strDescription += L";";
+        strPatterns += bAnyName ? L"*" : pstrName;
+        strPatterns += L".";
+        strPatterns += *pPart;
+        strPatterns += L";";
+    }
+    if (!strDescription.IsEmpty()) strDescription = strDescription.Left(strDescription.GetLength() - 1);
+    BaseLib::CTString strFilter(strDescription);
+    strFilter += L"|";
+    strFilter += strPatterns;
+    strFilter += L"||";
+    return strFilter;
+}
+
+bool NameAndTypeMatch(const wchar_t* pstrFileName, const wchar_t* pstrExt, const CUploadFileInfo* pInfo)
+{
+    if (pInfo == nullptr) return false;
+    const wchar_t* pstrName = OrEmpty(pstrFileName);
+    const wchar_t* pstrDot = wcschr(pstrName, L'.');
+    const BaseLib::CTString strBase = pstrDot != nullptr
+        ? BaseLib::CTString(pstrName, static_cast<int>(pstrDot - pstrName)) : BaseLib::CTString();
+    const wchar_t* pstrExtension = OrEmpty(pstrExt);
+    const bool bTypeAccepted = *pstrExtension == L'\0' || wcsstr(OrEmpty(pInfo->m_strFileTypes), pstrExtension) != nullptr;
+    if (pInfo->m_strDisplayName == L"*") return bTypeAccepted;
+    return strBase == pInfo->m_strDisplayName && bTypeAccepted;
+}
+
+bool LimiteFileSize::OnInitDone(HWND)
+{
+    return true;
+}
+
+bool LimiteFileSize::OnFileOk(OFNOTIFYW* pNotify)
+{
+    if (pNotify == nullptr || pNotify->lpOFN == nullptr || pNotify->lpOFN->lpstrFile == nullptr) return true;
+    const OPENFILENAMEW* pOfn = pNotify->lpOFN;
+    const wchar_t* pstrPath = pOfn->lpstrFile;
+    const size_t nLength = wcslen(pstrPath);
+    const wchar_t* pstrExt = pOfn->nFileExtension != 0 && pOfn->nFileExtension < nLength
+        ? pstrPath + pOfn->nFileExtension : L"";
+    return CheckChoice(pstrPath, OrEmpty(pOfn->lpstrFileTitle), pstrExt);
+}
+
+bool LimiteFileSize::CheckChoice(const wchar_t* pstrPath, const wchar_t* pstrFileName, const wchar_t* pstrExt) const
+{
+    // A size that cannot be read passes here; the upload itself fails on such a file.
+    if (QueryFileSize(OrEmpty(pstrPath)) >= kUploadFileLimit) {
+        (void)SMessageBoxEx(kTooLarge, SMB_ERROR, nullptr, 1);
+        return false;
+    }
+    if (m_pInfo == nullptr) return true;
+    if (!NameAndTypeMatch(pstrFileName, pstrExt, m_pInfo)) {
+        (void)SMessageBoxEx(kNoMatch, SMB_ERROR, nullptr, 1);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,140 @@
+#include "FormFixture.h"
+#include "FormEngine/CFormDefinition.h"
+#include "FormEngine/CFormTemplate.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <fstream>
+
+using namespace FormEngine;
+using namespace FormFixture;
+
+namespace {
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+} // namespace
+
+TEST(CFormDefinitionTest, ReadsFieldsGroupsAndRules)
+{
+    CFormDefinition def;
+    std::wstring error;
+    ASSERT_TRUE(def.LoadText(Definition(
+                                 L"<field id=\"code\" label=\"统一社会信用代码\" format=\"credit-code\" required=\"true\"/>"
+                                 L"<field id=\"acct\" bind=\"account\"/>"
+                                 L"<field id=\"kind\" type=\"choice\" default=\"2\"><option value=\"1\">国有</option><option value=\"2\">私营</option></field>"
+                                 L"<field id=\"rate\" type=\"decimal\" scale=\"4\" min=\"0\" max=\"1\" default=\"0.2500\"/>"
+                                 L"<field id=\"open\" type=\"date\" min=\"2000-01-01\"/>"
+                                 L"<group id=\"g\" rows=\"2\"><field id=\"x\" type=\"integer\"/></group>"
+                                 L"<rule test=\"rate &lt; 1\" message=\"m\"/>"),
+                             error))
+        << Narrow(error);
+    EXPECT_EQ(def.Id(), L"T1");
+    EXPECT_EQ(def.FormVersion(), 2);
+    ASSERT_EQ(def.Fields().size(), 6u);
+    EXPECT_EQ(def.Fields()[1].binding, FieldBinding::Account);
+    EXPECT_EQ(def.Fields()[2].options[1].label, L"私营");
+    EXPECT_EQ(def.Fields()[3].scale, 4);
+    EXPECT_EQ(def.Fields()[5].group, 0);
+    EXPECT_EQ(def.Groups()[0].initialRows, 2);
+    EXPECT_EQ(def.Rules().size(), 1u);
+    const CFieldDef& date = def.Fields()[4];
+    EXPECT_EQ(CheckFieldValue(date, L"1999-12-31"), L"必须是不早于 2000-01-01 的日期 (年-月-日)");
+    EXPECT_EQ(CheckFieldValue(date, L"2024-2-3"), L"");
+    EXPECT_EQ(NormalizeFieldValue(date, L"2024/2/3"), L"2024-02-03");
+    EXPECT_EQ(CheckFieldValue(def.Fields()[0], L"91350100M000100Y44"), L"统一社会信用代码的校验位不对");
+}
+
+// Each of these used to be a question of whether the reader would crash, hang or half-load;
+// each must be one clear message naming the problem.
+TEST(CFormDefinitionTest, HostileDefinitionsGiveOneClearMessage)
+{
+    std::wstring manyFields, manyOptions, deep;
+    for (int i = 0; i < 100000; ++i) manyFields += L"<field id=\"f" + std::to_wstring(i) + L"\"/>";
+    for (int i = 0; i < 100000; ++i) manyOptions += L"<option value=\"" + std::to_wstring(i) + L"\"/>";
+    for (int i = 0; i < 100000; ++i) deep += L"<x>";
+    for (int i = 0; i < 100000; ++i) deep += L"</x>";
+    struct Case {
+        std::wstring xml;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"<form-definition version=\"1\" id=\"T1\"><field id=\"a\"", L"第1行"},
+        {L"this is not xml", L"没有内容"},
+        {L"", L"没有内容"},
+        {Definition(manyFields), L"项目过多"},
+        {Definition(L"<field id=\"c\" type=\"choice\">" + manyOptions + L"</field>"), L"选项过多"},
+        {Definition(deep), L"未知的元素 <x>"},
+        {Definition(L"<field id=\"a\" type=\"money\"/>"), L"类型 \"money\" 未知"},
+        {Definition(L"<field id=\"a\" type=\"amount\" min=\"0\" default=\"-1\"/>"), L"默认值 \"-1\" 不符合本项的规则: 必须是不小于 0 的金额"},
+        {Definition(L"<field id=\"a\" format=\"phone\" default=\"12\"/>"), L"不是有效的电话号码"},
+        {Definition(L"<field id=\"a\"/><field id=\"a\"/>"), L"重复"},
+        {Definition(L"<field id=\"L5\"/>"), L"行号引用"},
+        {L"<form-definition version=\"2\" id=\"T1\"/>", L"格式版本 2 比本程序支持的 (1) 新"},
+        {L"<form-definition id=\"T1\"/>", L"缺少格式版本"},
+        {L"<form-template version=\"1\" form=\"T1\"/>", L"根元素应为 <form-definition>"},
+        {Definition(L"<field id=\"a\" colour=\"red\"/>"), L"未知的属性 colour"},
+    };
+    for (const Case& c : cases) {
+        CFormDefinition def;
+        std::wstring error;
+        EXPECT_FALSE(def.LoadText(c.xml, error)) << Narrow(c.xml.substr(0, 80));
+        EXPECT_TRUE(Contains(error, c.expected)) << Narrow(error);
+        EXPECT_TRUE(Contains(error, L"form-definition.xml")) << Narrow(error);
+    }
+}
+
+TEST(CFormDefinitionTest, HostileTemplatesGiveOneClearMessage)
+{
+    std::wstring deep;
+    for (int i = 0; i < 100000; ++i) deep += L"<section>";
+    struct Case {
+        std::wstring xml;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"<form-template version=\"1\" form=\"T1\"><section>", L"第1行"},
+        {L"<form-template version=\"1\" form=\"T1\">" + deep, L"第1行"},
+        {Template(L"<line><cell text=\"a\"/><cell text=\"b\"/><cell text=\"c\"/></line>"), L"多于列数"},
+        {Template(L"<line no=\"1\"/><line no=\"1\"/>"), L"行次 1 重复"},
+        {Template(L"<repeat group=\"g\"/>"), L"没有 <line>"},
+        {L"<form-template version=\"1\" form=\"T1\"/>", L"没有 <section>"},
+        {L"<form-template version=\"9\" form=\"T1\"/>", L"格式版本 9"},
+    };
+    for (const Case& c : cases) {
+        CFormTemplate t;
+        std::wstring error;
+        EXPECT_FALSE(t.LoadText(c.xml, error)) << Narrow(c.xml.substr(0, 80));
+        EXPECT_TRUE(Contains(error, c.expected)) << Narrow(error);
+    }
+    // A template naming a field the definition lacks, or one of another form.
+    CFormModel model;
+    std::wstring error;
+    EXPECT_FALSE(Build(model, Template(Line(1, L"nothere")), Definition(L"<field id=\"a\"/>"), error));
+    EXPECT_TRUE(Contains(error, L"定义中没有项目 nothere")) << Narrow(error);
+    EXPECT_FALSE(Build(model, Template(Line(1, L"a"), L"OTHER"), Definition(L"<field id=\"a\"/>"), error));
+    EXPECT_TRUE(Contains(error, L"模板属于表单 OTHER")) << Narrow(error);
+}
+
+TEST(CFormDefinitionTest, FilesThatAreNotTextOrTooLarge)
+{
+    wchar_t folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
+    std::wstring path = std::wstring(folder) + L"quill-def-" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
+    {
+        std::ofstream out(path.c_str(), std::ios::binary);
+        out << "<form-definition version=\"1\" id=\"T1\"><field id=\"a\" label=\"\xff\xfe\"/></form-definition>";
+    }
+    CFormDefinition def;
+    std::wstring error;
+    EXPECT_FALSE(def.LoadFile(path, error));
+    EXPECT_TRUE(Contains(error, L"不是 UTF-8")) << Narrow(error);
+    {
+        std::ofstream out(path.c_str(), std::ios::binary);
+        out << std::string(9 << 20, ' ');
+    }
+    EXPECT_FALSE(def.LoadFile(path, error));
+    EXPECT_TRUE(Contains(error, L"文件过大")) << Narrow(error);
+    ::DeleteFileW(path.c_str());
+    EXPECT_FALSE(def.LoadFile(path, error));
+    EXPECT_TRUE(Contains(error, L"不存在")) << Narrow(error);
+}
