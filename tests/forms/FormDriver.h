@@ -37,15 +37,27 @@ inline std::wstring FieldText(HWND window, const wchar_t* field)
     return form ? std::wstring(form->GetFieldText(field).GetData()) : L"<no form>";
 }
 
-// Posts one key press with its character (when it has one) to the focused editor, as the
-// keyboard does, and lets the window's loop handle it.
-inline void PressKey(HWND target, WORD key, wchar_t character = 0, bool shift = false)
+// Posts one key press to the focused editor, as the keyboard does; the window's loop
+// translates it into its character.
+inline void PressKey(HWND target, WORD key, bool shift = false)
 {
     if (shift) ::PostMessageW(target, WM_KEYDOWN, VK_SHIFT, 1);
     ::PostMessageW(target, WM_KEYDOWN, key, 1);
-    if (character) ::PostMessageW(target, WM_CHAR, character, 1);
     ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
     if (shift) ::PostMessageW(target, WM_KEYUP, VK_SHIFT, 0xC0000001);
+    TestDriver::PumpPending();
+}
+
+// A character with a key of its own is pressed; any other (Chinese text) arrives as the
+// input method delivers it, as a character message.
+inline void TypeCharacter(HWND target, wchar_t c)
+{
+    const SHORT key = ::VkKeyScanW(c);
+    if (key != -1 && (key & 0xFF00) == 0) {
+        PressKey(target, static_cast<WORD>(key & 0xFF));
+        return;
+    }
+    ::PostMessageW(target, WM_CHAR, c, 1);
     TestDriver::PumpPending();
 }
 
@@ -54,12 +66,18 @@ inline void PressKey(HWND target, WORD key, wchar_t character = 0, bool shift = 
 inline bool TypeInto(HWND window, const wchar_t* field, const std::wstring& text)
 {
     CFormContainer* form = FormOf(window);
-    if (!form || !TestDriver::Click(form->FindFieldCell(field))) return false;
+    if (!form) return false;
+    // A form built again (read-only switched, a line added) lays its new cells out first.
+    TestDriver::PumpUntil([form, field] {
+        DuiLib::CControlUI* cell = form->FindFieldCell(field);
+        return cell && cell->GetPos().right > cell->GetPos().left;
+    }, 2000);
+    if (!TestDriver::Click(form->FindFieldCell(field))) return false;
     HWND editor = form->GetEditorWindow();
     if (!editor || !::IsWindowVisible(editor)) return false;
     ::SendMessageW(editor, EM_SETSEL, 0, -1);
     PressKey(editor, VK_DELETE);
-    for (wchar_t c : text) PressKey(editor, static_cast<WORD>(::VkKeyScanW(c) & 0xFF), c);
+    for (wchar_t c : text) TypeCharacter(editor, c);
     return true;
 }
 
@@ -68,7 +86,7 @@ inline void PressTab(HWND window, bool shift = false)
 {
     CFormContainer* form = FormOf(window);
     HWND editor = form ? form->GetEditorWindow() : nullptr;
-    PressKey(editor ? editor : window, VK_TAB, 0, shift);
+    PressKey(editor ? editor : window, VK_TAB, shift);
 }
 
 } // namespace FormDriver

@@ -3,6 +3,7 @@
 #include "FormDriver.h"
 #include "StoreFixture.h"
 #include "TestForm.h"
+#include "ModalSteps.h"
 #include "TestDriver.h"
 #include "pages/CVozadizWnd.h"
 #include <functional>
@@ -39,6 +40,21 @@ protected:
             EXPECT_TRUE(FormDriver::WaitForForm(h));
             act(h);
         });
+        // A window that nothing answered is closed, so a fault fails the test instead of hanging it.
+        const DWORD start = ::GetTickCount();
+        HWND hWnd = window.GetHWND();
+        ModalSteps watchdog([&] {
+            if (::GetTickCount() - start < 20000) return false;
+            for (HWND each : TestDriver::TopLevelWindows()) {
+                wchar_t name[64] = L"";
+                ::GetClassNameW(each, name, 64);
+                ADD_FAILURE() << "still open: " << Utf8(name) << " visible " << ::IsWindowVisible(each)
+                              << " enabled " << ::IsWindowEnabled(each);
+            }
+            TestDriver::CancelAnswers();
+            ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
+            return true;
+        }, 200);
         const int result = static_cast<int>(window.ShowModal());
         EXPECT_TRUE(TestDriver::AllAnswered());
         return result;
@@ -153,7 +169,8 @@ TEST_F(FormWindowTest, ReadOnlyHidesOkAndLeavesTheFormsInputUnforwarded)
         // Were the container to take input again, its cells would post their messages; the
         // window must not hand them back, so no value and no computed line changes.
         form->SetFormReadOnly(false);
-        if (TypeInto(h, L"income", L"900")) FormDriver::PressTab(h);
+        EXPECT_TRUE(TypeInto(h, L"income", L"900"));
+        FormDriver::PressTab(h);
         TestDriver::PumpPending();
         profit = FieldText(h, L"profit");
         EXPECT_TRUE(TestDriver::Click(h, L"closebtn"));
