@@ -63,6 +63,11 @@ void CFormCellUI::DoEvent(DuiLib::TEventUI& event)
         m_pOwner->OnCellBlur(this);
         Invalidate();
         return;
+    case DuiLib::UIEVENT_BUTTONDOWN:
+        // The window takes the keyboard focus at every press; a press on the part of the
+        // focused cell that the editor leaves free must give it back to the editor.
+        if (IsFocused()) m_pOwner->OnCellFocus(this);
+        return;
     case DuiLib::UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursorW(nullptr, m_kind == Input && IsEditable() ? IDC_IBEAM : m_kind >= AddLine ? IDC_HAND : IDC_ARROW));
         return;

@@ -126,7 +126,8 @@ struct CFormContainer::Impl : IFormCellOwner {
     std::wstring DisplayText(int field, int row) const;
     std::wstring ModelText(const CFormCellUI& cell) const;
     void Commit(CFormCellUI& cell, bool normalize);
-    void CommitAll();
+    // Takes every cell's text; normalize also writes each value the field's way.
+    void CommitAll(bool normalize = false);
     void ShowInstance(const CFieldRef& ref);
     void Post(UINT message, const CFormCellUI& cell);
     void EnsureVisible(CFormCellUI& cell);
@@ -478,14 +479,17 @@ void CFormContainer::Impl::Commit(CFormCellUI& cell, bool normalize)
     }
 }
 
-void CFormContainer::Impl::CommitAll()
+void CFormContainer::Impl::CommitAll(bool normalize)
 {
     if (!bLoaded) return;
     std::vector<CFormCellUI*> inputs;
     for (auto& entry : cells)
         if (entry.second->Field() >= 0 && entry.second->IsEditable()) inputs.push_back(entry.second);
-    for (CFormCellUI* cell : inputs)
-        if (ModelText(*cell) != pModel->Text(cell->Field(), cell->Row())) Commit(*cell, false);
+    for (CFormCellUI* cell : inputs) {
+        std::wstring text = ModelText(*cell);
+        if (normalize) text = NormalizeFieldValue(pModel->Field(cell->Field()), text);
+        if (text != pModel->Text(cell->Field(), cell->Row())) Commit(*cell, normalize);
+    }
 }
 
 // ---- the editor --------------------------------------------------------------------------
@@ -557,6 +561,10 @@ void CFormContainer::Impl::EnsureVisible(CFormCellUI& cell)
 void CFormContainer::Impl::OnCellFocus(CFormCellUI* pCell)
 {
     if (!cells.count(pCell->Id())) return;
+    if (pCell == pActive && editor && ::IsWindowVisible(editor.Get())) {
+        ::SetFocus(editor.Get());
+        return;
+    }
     pActive = pCell;
     EnsureVisible(*pCell);
     if (!pCell->IsEditable() || pCell->CellKind() == CFormCellUI::Check) {
@@ -761,7 +769,8 @@ DuiLib::CDuiString CFormContainer::Save()
 {
     Impl& d = *m_pImpl;
     if (!d.bLoaded) return L"";
-    d.CommitAll();
+    // The data file is what gets reported: amounts with their cents, dates written one way.
+    d.CommitAll(true);
     std::wstring target = d.strSavePath;
     if (target.empty()) {
         const std::wstring stem = d.pModel->Definition().Id() + L"-" + UtcStamp(true);

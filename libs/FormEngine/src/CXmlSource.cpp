@@ -35,7 +35,7 @@ std::wstring ParseProblem(pugi::xml_parse_status status)
     case pugi::status_bad_start_element:
     case pugi::status_bad_end_element: return L"标记写得不对";
     case pugi::status_bad_attribute: return L"属性写得不对";
-    case pugi::status_no_document_element: return L"没有内容";
+    case pugi::status_no_document_element: return L"不是 XML 文档 (没有根元素)";
     default: return L"不是有效的 XML";
     }
 }
