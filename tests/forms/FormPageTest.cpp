@@ -8,6 +8,7 @@
 #include "MsgBox/SMessageBoxEx.h"
 #include "pages/FormDetail.h"
 #include "reader/IReader.h"
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,8 +111,14 @@ protected:
     HWND Open(const std::vector<FormRecord>& forms, const std::vector<Switch>& switches = {}, bool valid = true)
     {
         WriteStore(L"activities\\1030.json", ActivityJson(forms, switches, valid));
+        return Show(L"1030");
+    }
+
+    // Shows an activity of the store; the window once its form list has its rows.
+    HWND Show(const wchar_t* id)
+    {
         m_pReader = s_getReader();
-        EXPECT_TRUE(m_pReader->ShowActivity(L"host", 0, L"1030"));
+        EXPECT_TRUE(m_pReader->ShowActivity(L"host", 0, id));
         m_hWnd = ::FindWindowW(kDetailClass, nullptr);
         EXPECT_NE(m_hWnd, nullptr);
         if (CControlUI* tab = TestDriver::FindControl(m_hWnd, L"fillform_f")) TestDriver::Click(tab);
@@ -461,6 +468,52 @@ TEST_F(FormPageTest, MissingOrDamagedTemplatesAndForeignNamesAreRefused)
     EXPECT_EQ(m_boxes.back(), L"上报失败，请重试");
     EXPECT_TRUE(ServiceFiles().empty());
     EXPECT_EQ(StateJson().find("secret"), std::string::npos);
+}
+
+TEST_F(FormPageTest, TheSampleFormActivitiesShowEveryStateAndBothSwitches)
+{
+    const wchar_t* source = _wgetenv(L"QUILL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy(std::filesystem::path(source) / L"libs/LinkAgent/sample-store", m_strStore,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+
+    Show(L"1030");
+    ASSERT_EQ(RowCount(), 3);
+    EXPECT_EQ(State(0) + L"," + State(1) + L"," + State(2), L"未填写,已填写未报送,已报送");
+    EXPECT_EQ(Buttons(1), L"modify preview upload");
+    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
+    // The reported form's data comes from the service on first view; the sample data loads.
+    std::wstring error = L"<not shown>", total;
+    AnswerEditor([&](HWND h) {
+        error = FormDriver::FormOf(h)->GetErrorText().GetData();
+        total = FormDriver::FieldText(h, L"sumTotal");
+        EXPECT_TRUE(TestDriver::Click(h, L"closebtn"));
+    });
+    ASSERT_TRUE(ClickRow(2, L"lookup"));
+    EXPECT_EQ(error, L"");
+    EXPECT_EQ(total, L"17375.00");
+    TearDown();
+    SetUp();
+    std::filesystem::copy(std::filesystem::path(source) / L"libs/LinkAgent/sample-store", m_strStore,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+
+    Show(L"1031");
+    EXPECT_FALSE(Row(0)->IsEnabled());
+    EXPECT_TRUE(Control(L"reupall")->IsVisible());
+    ASSERT_NE(Control(L"refillform"), nullptr);
+    TearDown();
+    SetUp();
+    std::filesystem::copy(std::filesystem::path(source) / L"libs/LinkAgent/sample-store", m_strStore,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+
+    Show(L"1032");
+    EXPECT_TRUE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_EQ(Buttons(1), L"modify preview");
+    // The filled sample data passes its form's checks: modify saves it unchanged in meaning.
+    AnswerEditor([&](HWND h) { EXPECT_TRUE(TestDriver::Click(h, L"BtnOk")); });
+    ASSERT_TRUE(ClickRow(2, L"modify"));
+    EXPECT_EQ(State(2), L"已填写未报送");
+    EXPECT_EQ(std::wstring(Detail(2)->GetInfo().m_strFileName.GetData()), L"发票信息核对表-待报送.xml");
 }
 
 TEST_F(FormPageTest, FiveHundredRowsOpenAndCount)
