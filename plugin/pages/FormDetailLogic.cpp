@@ -259,6 +259,9 @@ std::vector<std::unique_ptr<CFormFileInfo>> FormDetailLogic::CollectRefillForms(
         pCopy->m_strReportInfo.Empty();
         pCopy->m_nId = 0;
         pCopy->m_nRefillAge = 0;
+        // A new form has no data yet. Keeping the reported form's file name would make the
+        // new form's first save write over the data of the form that was reported.
+        pCopy->m_strFileName.Empty();
         copies.push_back(std::move(pCopy));
     }
     return copies;

@@ -391,6 +391,8 @@ TEST_F(FormPageTest, RefillAddsOneNewRowPerRequirementOnTopEachTime)
         {303, 2, L"乙表", L"乙表", 2, L"b.xml"},
         {304, 3, L"丙表", L"丙表", 2, L"c.xml"},
     };
+    const std::string reported = TestForm::DataFile("30", "3");
+    WriteBytes(Join(FormFolder(L"丙表"), L"c.xml"), reported);
     Open(forms, {{100, "1"}});
     ASSERT_NE(Control(L"refillform"), nullptr);
     EXPECT_EQ(RowCount(), 4);
@@ -410,6 +412,7 @@ TEST_F(FormPageTest, RefillAddsOneNewRowPerRequirementOnTopEachTime)
         EXPECT_EQ(State(i), L"未填写");
         EXPECT_EQ(Detail(i)->GetInfo().m_nId, 0);
         EXPECT_EQ(Detail(i)->GetInfo().m_nRefillAge, 0);
+        EXPECT_EQ(Detail(i)->GetInfo().m_strFileName.GetLength(), 0) << "a new form has no data yet";
     }
     for (int i = 3; i < 7; ++i) EXPECT_EQ(Detail(i)->GetInfo().m_nRefillAge, 1);
     EXPECT_FALSE(Control(L"refillform")->IsEnabled());
@@ -418,6 +421,9 @@ TEST_F(FormPageTest, RefillAddsOneNewRowPerRequirementOnTopEachTime)
     // Fill and report the newest row: the notice comes back with a new button.
     AnswerEditorWithValues(L"5", L"1");
     ASSERT_TRUE(ClickRow(0, L"fillform"));
+    // The new form's data is a file of its own: the reported form's data stays as reported.
+    EXPECT_NE(std::wstring(Detail(0)->GetInfo().m_strFileName.GetData()), L"c.xml");
+    EXPECT_EQ(ReadOrEmpty(Join(FormFolder(L"丙表"), L"c.xml")), reported);
     ASSERT_TRUE(ClickRow(0, L"upload"));
     ASSERT_TRUE(Control(L"refillform")->IsEnabled());
     AnswerBox(SMB_YES);
