@@ -215,6 +215,10 @@ TEST_F(FormPageTest, FillModifyPreviewAndReportOneForm)
     // The service knows where the data lies and that the form is filled.
     EXPECT_NE(StateJson().find(Utf8(file.c_str())), std::string::npos) << StateJson();
     EXPECT_NE(StateJson().find("\"2:301\""), std::string::npos) << StateJson();
+    const std::string log = ReadOrEmpty(m_strLog);
+    EXPECT_NE(log.find("FormDetail::UpdateFile"), std::string::npos) << log;
+    EXPECT_NE(log.find("id=301,state=1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("acc-1"), std::string::npos) << "the account is never logged";
 
     // Modify writes the same file again.
     std::wstring profitSeen;

@@ -76,8 +76,10 @@ TEST_F(FormWindowTest, FillComputesWhileTypingAndOkSavesANewDataFile)
 {
     CVozadizWnd window(m_strFolder.c_str(), L"", kFormWindowFill);
     EXPECT_EQ(std::wstring(window.GetDataPath()), Path(L"form-definition.xml"));
-    std::wstring profit;
+    std::wstring profit, account;
     const int result = Run(window, [&](HWND h) {
+        // The channel service's account reaches the form when the window sets it up.
+        account = FieldText(h, L"account");
         ASSERT_TRUE(TypeInto(h, L"income", L"1200.5"));
         FormDriver::PressTab(h);
         ASSERT_TRUE(TypeInto(h, L"cost", L"200"));
@@ -87,6 +89,7 @@ TEST_F(FormWindowTest, FillComputesWhileTypingAndOkSavesANewDataFile)
     });
     EXPECT_EQ(result, kFormWindowSaved);
     EXPECT_EQ(profit, L"1000.50");
+    EXPECT_EQ(account, L"acc-1");
     const std::wstring saved = window.GetDataPath().GetData();
     EXPECT_EQ(saved.rfind(m_strFolder + L"\\", 0), 0u) << Utf8(saved.c_str());
     EXPECT_NE(saved, Path(L"form-definition.xml"));

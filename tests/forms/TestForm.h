@@ -1,5 +1,5 @@
 #pragma once
-// A small form (income, cost, a computed profit, a choice and an optional note) written into
+// A small form (income, cost, a computed profit, an optional note and the bound account) written into
 // a folder, for the tests of the editing window and of the form page.
 #include <fstream>
 #include <string>
@@ -18,6 +18,7 @@ constexpr char kTemplate[] =
     "    <line no=\"2\"><cell text=\"营业成本\"/><cell field=\"cost\"/></line>\n"
     "    <line no=\"3\"><cell text=\"利润总额\"/><cell field=\"profit\"/></line>\n"
     "    <line no=\"4\"><cell text=\"备注\"/><cell field=\"note\"/></line>\n"
+    "    <line><cell text=\"申报账号\"/><cell field=\"account\"/></line>\n"
     "  </section>\n"
     "</form-template>\n";
 
@@ -28,6 +29,7 @@ constexpr char kDefinition[] =
     "  <field id=\"cost\" label=\"营业成本\" type=\"amount\" min=\"0\"/>\n"
     "  <field id=\"profit\" label=\"利润总额\" type=\"amount\" formula=\"income - cost\"/>\n"
     "  <field id=\"note\" label=\"备注\" type=\"text\" length=\"40\"/>\n"
+    "  <field id=\"account\" label=\"申报账号\" bind=\"account\"/>\n"
     "</form-definition>\n";
 
 // A saved data file of this form with income and cost.
