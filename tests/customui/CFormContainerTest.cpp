@@ -2,19 +2,14 @@
 // editor, Tab and Shift+Tab, computed lines, the check before saving, saving and reopening.
 #include "FormHostWindow.h"
 #include "FormFolder.h"
+#include "TestUtil.h"
 #include <gtest/gtest.h>
 
 using namespace DuiLib;
 
 namespace {
 
-std::string Utf8(const std::wstring& w)
-{
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
+using TestUtil::Utf8;
 
 const char* kTemplate = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <form-template version="1" form="demo" title="演示表">
@@ -201,6 +196,25 @@ TEST_F(FormContainerTest, SavingANewFormWritesANewFileAndNeverTheTemplateFiles)
     EXPECT_EQ(Value(L"name"), L"示例");
 }
 
+TEST_F(FormContainerTest, FileFormCodeSaysWhatTheDataFileHolds)
+{
+    Show(FormShowNew);
+    EXPECT_FALSE(Form().SetFileForm(8));
+    EXPECT_FALSE(Form().SetFileForm(-1));
+    EXPECT_EQ(Form().GetFileForm(), FormFileDefault) << "a refused code changes nothing";
+    Type(L"income", L"5");
+    const std::wstring path = Form().Save().GetData();
+    const std::string labelled = m_folder.Read(path.substr(path.find_last_of(L'\\') + 1));
+    EXPECT_NE(labelled.find("label=\"营业收入\" type=\"amount\" line=\"2\""), std::string::npos) << labelled;
+    EXPECT_NE(labelled.find("<value field=\"profit\""), std::string::npos) << "computed values with 6";
+    EXPECT_EQ(labelled.find("<value field=\"cost\""), std::string::npos) << "no empty values with 6";
+    ASSERT_TRUE(Form().SetFileForm(FormFileEmptyValues));
+    const std::string bare = m_folder.Read(std::wstring(Form().Save().GetData()).substr(path.find_last_of(L'\\') + 1));
+    EXPECT_NE(bare.find("<value field=\"cost\"></value>"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("<value field=\"profit\""), std::string::npos);
+    EXPECT_EQ(bare.find("label="), std::string::npos);
+}
+
 TEST_F(FormContainerTest, DataPathNamingTheTemplateStartsFromDefaultsAndSavesElsewhere)
 {
     Show(FormShowData, L"form.cll");
@@ -268,6 +282,11 @@ TEST_F(FormContainerTest, CellsAndTheirEditorScrollWithTheForm)
     ::GetWindowRect(Form().GetEditorWindow(), &editor);
     ::MapWindowPoints(nullptr, m_window->GetHWND(), reinterpret_cast<POINT*>(&editor), 2);
     EXPECT_TRUE(editor.top >= after.top && editor.bottom <= after.bottom) << "the editor lies over its cell";
+    // Scrolled back to the top, the cell is out of sight and so is its editor.
+    Form().SetScrollPos(SIZE{0, 0});
+    m_window->Relayout();
+    EXPECT_FALSE(::IsWindowVisible(Form().GetEditorWindow()));
+    EXPECT_EQ(Cell(L"amount", 0)->GetPos().top, before.top);
 }
 
 TEST_F(FormContainerTest, MessagesOfAnotherContainerOrAGoneCellAreNotTaken)

@@ -12,6 +12,8 @@ using namespace DuiLib;
 
 namespace {
 
+using TestUtil::Utf8;
+
 struct Step {
     const wchar_t* field; // "+group" clicks the group's "add a line"
     int row;              // -1 outside groups
@@ -41,14 +43,6 @@ std::wstring SampleFolder(const wchar_t* name)
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
     return path;
-}
-
-std::string Utf8(const std::wstring& w)
-{
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
 }
 
 const SampleForm kForms[] = {

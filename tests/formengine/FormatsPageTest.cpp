@@ -2,6 +2,7 @@
 // the data file loads into it. A change of a format that forgets the page fails here.
 #include "FormEngine/CFormDataFile.h"
 #include "FormEngine/CFormModel.h"
+#include "TestUtil.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
@@ -11,21 +12,8 @@ using namespace FormEngine;
 
 namespace {
 
-std::wstring Wide(const std::string& utf8)
-{
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
-    return w;
-}
-
-std::string Narrow(const std::wstring& w)
-{
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
+using TestUtil::Wide;
+std::string Narrow(const std::wstring& w) { return TestUtil::Utf8(w); }
 
 // The page's ```xml blocks, in order.
 std::vector<std::wstring> XmlExamples()

@@ -749,6 +749,9 @@ int CPaintManagerUI::ScaleValue(int nValue) const
 
 void CPaintManagerUI::NeedUpdate()
 {
+    // Once is enough until the next paint lays out: building a large tree asks for every
+    // control it adds, and each invalidation is a call into the window system.
+    if (m_pImpl->updateNeeded) return;
     m_pImpl->updateNeeded = true;
     Invalidate();
 }

@@ -26,8 +26,14 @@ std::wstring TemporaryPathBeside(const std::wstring& path)
 bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, std::wstring& error)
 {
     const std::wstring name = LeafName(path);
-    const std::wstring temp = TemporaryPathBeside(path);
-    Handles::unique_file file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring temp;
+    Handles::unique_file file;
+    // A name left behind by a process that crashed with the same id is skipped, never reused.
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+        temp = TemporaryPathBeside(path);
+        file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
     if (!file) {
         error = name + L": 无法在表单文件夹中写入 (错误 " + std::to_wstring(::GetLastError()) + L")";
         return false;
