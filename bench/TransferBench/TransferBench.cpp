@@ -76,8 +76,7 @@ double DurableCopy(const std::wstring& source, const std::wstring& target)
 // The channel's DownloadFile called on this thread, without the window and its worker.
 double DirectDownload(const std::wstring& folder, const wchar_t* name)
 {
-    Handles::unique_hmodule library(LoadLibraryExW((ExeFolder() + L"\\LinkAgent.dll").c_str(), nullptr,
-                                                   LOAD_WITH_ALTERED_SEARCH_PATH));
+    Handles::unique_hmodule library = Handles::LoadLibraryBeside((ExeFolder() + L"\\LinkAgent.dll").c_str());
     auto get = library ? reinterpret_cast<GetChannelProxyFn>(
                              reinterpret_cast<void*>(GetProcAddress(library.Get(), "GetChannelProxy")))
                        : nullptr;

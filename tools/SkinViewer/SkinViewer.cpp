@@ -158,7 +158,8 @@ int wmain(int argc, wchar_t** argv)
 {
     CViewerOptions options;
     if (int nCode = ParseOptions(argc, argv, options); nCode != 0) return nCode;
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return Usage(L"COM could not start");
+    Handles::com_apartment com;
+    if (!com.Usable()) return Usage(L"COM could not start");
     DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
     int nResult = 1;
     try {
@@ -166,6 +167,5 @@ int wmain(int argc, wchar_t** argv)
     } catch (...) {
         fwprintf(stderr, L"SkinViewer: unexpected failure\n");
     }
-    ::CoUninitialize();
     return nResult;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers that several suites and the benchmarks share.
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,10 +14,19 @@ namespace TestUtil {
 // Folder of the running executable, without a trailing separator.
 inline std::wstring ExeFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\'));
+    return Handles::ModuleFolder(nullptr);
+}
+
+// A folder named by an environment variable that ctest sets to a Unix path (Wine maps the
+// Unix root to drive Z); empty when the variable is not set.
+inline std::wstring FolderFromEnvironment(const wchar_t* name)
+{
+    const wchar_t* value = _wgetenv(name);
+    std::wstring folder = value ? value : L"";
+    for (wchar_t& c : folder)
+        if (c == L'/') c = L'\\';
+    if (!folder.empty() && folder[0] == L'\\') folder = L"Z:" + folder;
+    return folder;
 }
 
 // Milliseconds of the performance counter, for benchmarks that time steps side by side.
