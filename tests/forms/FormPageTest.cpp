@@ -184,6 +184,17 @@ protected:
     // Queues an answer to the next message box of the message box library.
     void AnswerBox(int result = SMB_OK) { TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(result, &m_boxes)); }
 
+    // The sample store of the source tree over this test's store folder.
+    bool CopySampleStore() const
+    {
+        const std::wstring source = TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR");
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(source) / L"libs\\LinkAgent\\sample-store", m_strStore,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        return !source.empty() && !error;
+    }
+
     std::string StateJson() const { return ReadOrEmpty(StorePath(L"state.json")); }
     std::vector<std::wstring> ServiceFiles() const { return FileNames(StorePath(L"files")); }
 
@@ -482,11 +493,7 @@ TEST_F(FormPageTest, MissingOrDamagedTemplatesAndForeignNamesAreRefused)
 
 TEST_F(FormPageTest, TheSampleFormActivitiesShowEveryStateAndBothSwitches)
 {
-    const wchar_t* source = _wgetenv(L"QUILL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy(std::filesystem::path(source) / L"libs/LinkAgent/sample-store", m_strStore,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-
+    ASSERT_TRUE(CopySampleStore());
     Show(L"1030");
     ASSERT_EQ(RowCount(), 3);
     EXPECT_EQ(State(0) + L"," + State(1) + L"," + State(2), L"未填写,已填写未报送,已报送");
@@ -504,8 +511,7 @@ TEST_F(FormPageTest, TheSampleFormActivitiesShowEveryStateAndBothSwitches)
     EXPECT_EQ(total, L"17375.00");
     TearDown();
     SetUp();
-    std::filesystem::copy(std::filesystem::path(source) / L"libs/LinkAgent/sample-store", m_strStore,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopySampleStore());
 
     Show(L"1031");
     EXPECT_FALSE(Row(0)->IsEnabled());
@@ -513,8 +519,7 @@ TEST_F(FormPageTest, TheSampleFormActivitiesShowEveryStateAndBothSwitches)
     ASSERT_NE(Control(L"refillform"), nullptr);
     TearDown();
     SetUp();
-    std::filesystem::copy(std::filesystem::path(source) / L"libs/LinkAgent/sample-store", m_strStore,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(CopySampleStore());
 
     Show(L"1032");
     EXPECT_TRUE(Control(L"BtnUpload")->IsVisible());
