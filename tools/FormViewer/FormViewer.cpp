@@ -2,13 +2,14 @@
 // Opens a form folder (form.cll and form-definition.xml) in the plug-in's own editing window,
 // so a form author sees, fills and saves the form without an activity. The account and the
 // tenant come from the channel library beside this program, as in the plug-in. With
-// --screenshot the window is painted into a PNG file once the form is shown, then closed.
+// --screenshot the window is painted into a PNG file once the form is shown, then closed;
+// the exit code is then 3 when the form could not be shown (the picture says why).
 #include "CPngWriter.h"
+#include "ToolMain.h"
 #include "TopDownDib.h"
 #include "CustomUI/CFormContainer.h"
 #include "pages/CVozadizWnd.h"
 #include "UniqueHandle.h"
-#include <objbase.h>
 #include <shlwapi.h>
 #include <cstdio>
 #include <string>
@@ -27,13 +28,6 @@ int Usage(const wchar_t* pstrProblem)
     fwprintf(stderr, L"FormViewer: %ls\nusage: FormViewer <form folder> [--data name] [--mode fill|modify|view] "
                      L"[--screenshot out.png]\n", pstrProblem);
     return 2;
-}
-
-std::wstring FullPath(const std::wstring& path)
-{
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(full) : std::wstring();
 }
 
 bool ParseMode(const std::wstring& text, int& nMode)
@@ -56,11 +50,11 @@ int ParseOptions(int argc, wchar_t** argv, CFormViewerOptions& options)
         } else if (arg == L"--mode" && bHasValue) {
             if (!ParseMode(argv[++i], options.nMode)) return Usage(L"--mode takes fill, modify or view");
         } else if (arg == L"--screenshot" && bHasValue) {
-            options.strScreenshot = FullPath(argv[++i]);
+            options.strScreenshot = ToolMain::FullPath(argv[++i]);
         } else if (arg.rfind(L"--", 0) == 0) {
             return Usage((L"unknown or incomplete option " + arg).c_str());
         } else if (options.strFolder.empty()) {
-            options.strFolder = FullPath(arg);
+            options.strFolder = ToolMain::FullPath(arg);
         } else {
             return Usage(L"only one form folder");
         }
@@ -117,8 +111,11 @@ void CALLBACK ScreenshotTick(HWND, UINT, UINT_PTR nTimer, DWORD)
     } else {
         fwprintf(stderr, L"FormViewer: no picture of the form\n");
     }
-    if (pForm != nullptr && !pForm->GetErrorText().IsEmpty())
+    // The picture then shows why; the exit code tells a script that the form is not right.
+    if (pForm != nullptr && !pForm->IsFormLoaded()) {
         fwprintf(stderr, L"FormViewer: %ls\n", pForm->GetErrorText().GetData());
+        g_job.nResult = 3;
+    }
     ::PostMessageW(g_job.hWnd, WM_CLOSE, 0, 0);
 }
 
@@ -147,14 +144,5 @@ int wmain(int argc, wchar_t** argv)
 {
     CFormViewerOptions options;
     if (int nCode = ParseOptions(argc, argv, options); nCode != 0) return nCode;
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return Usage(L"COM could not start");
-    DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
-    int nResult = 1;
-    try {
-        nResult = RunViewer(options);
-    } catch (...) {
-        fwprintf(stderr, L"FormViewer: unexpected failure\n");
-    }
-    ::CoUninitialize();
-    return nResult;
+    return ToolMain::Run(L"FormViewer", [&] { return RunViewer(options); });
 }
