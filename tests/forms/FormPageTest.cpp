@@ -299,6 +299,27 @@ TEST_F(FormPageTest, TheRequirementSwitchesSetButtonsRowsAndNotice)
     }
 }
 
+TEST_F(FormPageTest, AnActivityNoLongerValidOnlyShowsFilledForms)
+{
+    WriteBytes(Join(FormFolder(L"乙表"), L"b.xml"), TestForm::DataFile("80", "30"));
+    Open({{301, 13, L"甲表", L"甲表", 0}, {302, 14, L"乙表", L"乙表", 1, L"b.xml"}, {303, 15, L"丙表", L"丙表", 2, L"c.xml"}},
+         {{101, "01"}}, false);
+    EXPECT_EQ(Buttons(0), L"");
+    EXPECT_EQ(Buttons(1), L"lookup");
+    EXPECT_EQ(Buttons(2), L"");
+    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
+    // A filled form that was never reported has nothing to fetch: it opens at once.
+    std::wstring profit;
+    AnswerEditor([&](HWND h) {
+        profit = FormDriver::FieldText(h, L"profit");
+        EXPECT_FALSE(TestDriver::FindControl(h, L"BtnOk")->IsVisible());
+        EXPECT_TRUE(TestDriver::Click(h, L"closebtn"));
+    });
+    ASSERT_TRUE(ClickRow(1, L"lookup"));
+    EXPECT_EQ(profit, L"50.00");
+    EXPECT_EQ(State(1), L"已填写未报送");
+}
+
 TEST_F(FormPageTest, ReportAllRefusesAnUnfilledRowAndMovesOnlyTheSentRows)
 {
     WriteBytes(Join(FormFolder(L"甲表"), L"a.xml"), TestForm::DataFile("10", "1"));
