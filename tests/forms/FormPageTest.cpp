@@ -340,6 +340,12 @@ TEST_F(FormPageTest, ReportAllRefusesAnUnfilledRowAndMovesOnlyTheSentRows)
     EXPECT_TRUE(ServiceFiles().empty());
     EXPECT_TRUE(Control(L"BtnUpload")->IsEnabled());
 
+    // A preview of the form without data shows the definition's defaults; the definition
+    // does not become the form's data file, so it is never reported.
+    AnswerEditor([](HWND h) { EXPECT_TRUE(TestDriver::Click(h, L"closebtn")); });
+    ASSERT_TRUE(ClickRow(3, L"preview"));
+    EXPECT_EQ(Detail(3)->GetInfo().m_strFileName.GetLength(), 0);
+
     // With the unfilled row filled, the two rows with data files are sent.
     AnswerEditorWithValues(L"20", L"2");
     ASSERT_TRUE(ClickRow(1, L"fillform"));

@@ -158,6 +158,41 @@ TEST_F(FormWindowTest, ModifyShowsTheSavedValuesAndWritesThemBackInPlace)
     ExpectTemplatesUnchanged();
 }
 
+TEST_F(FormWindowTest, ASaveThatFailsKeepsTheWindowAndTheInput)
+{
+    // Closing with 1 here used to hand the row an empty path that it took for a saved form.
+    const std::string saved = TestForm::DataFile("500", "200");
+    ASSERT_TRUE(TestForm::WriteText(Path(L"数据.xml"), saved));
+    CVozadizWnd window(m_strFolder.c_str(), L"数据.xml", kFormWindowModify);
+    std::wstring caption, income;
+    const int result = Run(window, [&](HWND h) {
+        ASSERT_TRUE(TypeInto(h, L"income", L"900"));
+        FormDriver::PressTab(h);
+        {
+            // Another program holds the data file open, so it cannot be replaced.
+            Handles::unique_file holder(::CreateFileW(Path(L"数据.xml").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(holder);
+            TestDriver::AnswerNextWindow(TestDriver::IsSystemDialog(), [&](HWND box) {
+                wchar_t text[64] = L"";
+                ::GetWindowTextW(box, text, 64);
+                caption = text;
+                TestDriver::PressButton(IDOK)(box);
+            });
+            EXPECT_TRUE(TestDriver::Click(h, L"BtnOk"));
+            EXPECT_TRUE(TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }));
+            TestDriver::PumpPending();
+        }
+        income = FieldText(h, L"income");
+        EXPECT_TRUE(TestDriver::Click(h, L"BtnCancel"));
+    });
+    EXPECT_EQ(result, kFormWindowCanceled);
+    EXPECT_EQ(caption, L"保存失败");
+    EXPECT_EQ(income, L"900.00");
+    EXPECT_EQ(std::wstring(window.GetDataPath()), Path(L"数据.xml"));
+    EXPECT_EQ(ReadOrEmpty(Path(L"数据.xml")), saved);
+}
+
 TEST_F(FormWindowTest, ReadOnlyHidesOkAndLeavesTheFormsInputUnforwarded)
 {
     const std::string saved = TestForm::DataFile("500", "200");
