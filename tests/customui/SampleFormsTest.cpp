@@ -37,12 +37,7 @@ struct SampleForm {
 
 std::wstring SampleFolder(const wchar_t* name)
 {
-    wchar_t source[MAX_PATH] = {};
-    ::GetEnvironmentVariableW(L"QUILL_SOURCE_DIR", source, MAX_PATH);
-    std::wstring path = std::wstring(source) + L"/libs/LinkAgent/sample-store/local/forms/" + name + L"/";
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
+    return TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR") + L"\\libs\\LinkAgent\\sample-store\\local\\forms\\" + name + L"\\";
 }
 
 const SampleForm kForms[] = {

@@ -18,9 +18,7 @@ std::string Narrow(const std::wstring& w) { return TestUtil::Utf8(w); }
 // The page's ```xml blocks, in order.
 std::vector<std::wstring> XmlExamples()
 {
-    char source[MAX_PATH] = {};
-    ::GetEnvironmentVariableA("QUILL_SOURCE_DIR", source, MAX_PATH);
-    std::ifstream page(std::string(source) + "/docs/forms.md", std::ios::binary);
+    std::ifstream page((TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR") + L"\\docs\\forms.md").c_str(), std::ios::binary);
     std::stringstream all;
     all << page.rdbuf();
     const std::string text = all.str();
