@@ -262,6 +262,8 @@ TEST_F(FormPageTest, FillModifyPreviewAndReportOneForm)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(ReadOrEmpty(StorePath(L"files\\" + received[0])), ReadOrEmpty(saved));
     EXPECT_NE(StateJson().find("\"state\" : 2"), std::string::npos) << StateJson();
+    // The activity is done now (the service's completion code 1).
+    EXPECT_NE(StateJson().find("\"7030\" : 1"), std::string::npos) << StateJson();
     EXPECT_TRUE(m_boxes.empty());
 }
 
