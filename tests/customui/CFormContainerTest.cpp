@@ -408,3 +408,40 @@ TEST_F(FormContainerTest, DataWithBadValuesOpensAndValidateNamesThem)
     EXPECT_EQ(Focused(), Cell(L"name")) << "the first bad cell in the form's order";
     EXPECT_EQ(m_folder.Read(L"data.xml"), before);
 }
+
+// A long form paints its first screen before the lines below it exist, keeping the scroll
+// range of the whole form, and has every line right after; a check reaches the last line.
+TEST_F(FormContainerTest, LongFormPaintsItsFirstScreenFirst)
+{
+    std::string lines, fields;
+    for (int i = 1; i <= 300; ++i) {
+        lines += "<line no=\"" + std::to_string(i) + "\"><cell text=\"项目\"/><cell field=\"f" + std::to_string(i) + "\"/></line>";
+        fields += "<field id=\"f" + std::to_string(i) + "\" type=\"amount\" min=\"0\"/>";
+    }
+    m_folder.Write(L"form.cll", "<form-template version=\"1\" form=\"long\"><columns><column role=\"line\" width=\"50\"/>"
+                                "<column width=\"200\"/><column width=\"150\"/></columns><section>" + lines + "</section></form-template>");
+    m_folder.Write(L"form-definition.xml", "<form-definition version=\"1\" id=\"long\">" + fields + "</form-definition>");
+    m_window = std::make_unique<FormHostWindow>(m_folder.Path());
+    ASSERT_TRUE(m_window->Open(560, 300));
+    ASSERT_TRUE(Form().ShowForm(m_folder.File(L"form.cll").c_str(), FormShowNew, m_folder.File(L"form-definition.xml").c_str()));
+    TestDriver::Render(m_window->GetHWND());
+    const int shownFirst = Form().GetCount();
+    const SIZE rangeFirst = Form().GetScrollRange();
+    EXPECT_LT(shownFirst, 30) << "only the first screen's lines";
+    TestDriver::PumpPending();
+    TestDriver::Render(m_window->GetHWND());
+    EXPECT_EQ(Form().GetCount(), 301) << "the title and every line";
+    EXPECT_EQ(Form().GetScrollRange().cy, rangeFirst.cy);
+    // Reached as by Tab from the line above: the form scrolls to it and its editor takes the keys.
+    Cell(L"f300")->SetFocus();
+    m_window->Relayout();
+    ASSERT_EQ(::GetFocus(), Form().GetEditorWindow());
+    for (wchar_t ch : std::wstring(L"-1")) ::PostMessageW(Form().GetEditorWindow(), WM_CHAR, ch, 1);
+    TestDriver::PumpPending();
+    Cell(L"f1")->SetFocus(); // back at the top
+    m_window->Relayout();
+    CDuiString message;
+    EXPECT_FALSE(Form().Validate(message));
+    EXPECT_NE(std::wstring(message.GetData()).find(L"第300行"), std::wstring::npos) << Utf8(message.GetData());
+    EXPECT_EQ(Focused(), Cell(L"f300"));
+}

@@ -7,6 +7,7 @@
 #include "UniqueHandle.h"
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,9 @@ constexpr int kLineHeight = 30;
 constexpr int kTitleHeight = 44;
 constexpr int kButtonColumn = 56;
 constexpr size_t kProblemsListed = 5;
+// A form with more lines than this shows its first screen at once and builds the rest
+// right after that screen is painted.
+constexpr size_t kLinesBuiltAtOnce = 100;
 
 constexpr DWORD kBorder = 0xFFB8C4D0;
 constexpr DWORD kText = 0xFF333333;
@@ -96,6 +100,12 @@ UINT NextCookie()
     return s_next++;
 }
 
+UINT BuildRestMessage()
+{
+    static const UINT msg = ::RegisterWindowMessageW(L"QuillFormContainer.BuildRest");
+    return msg;
+}
+
 long long InstanceKey(int field, int row) { return (static_cast<long long>(field) << 32) | static_cast<unsigned>(row); }
 
 } // namespace
@@ -113,11 +123,15 @@ struct CFormContainer::Impl : IFormCellOwner {
     void ShowError(const std::wstring& message);
     bool Load(const std::wstring& templatePath, int kind, const std::wstring& dataPath);
     bool Resolve(const std::wstring& name, std::wstring& path);
-    void Rebuild();
+    // deferRows: a long form builds the lines below its first screen after the first paint.
+    void Rebuild(bool deferRows = false);
+    void BuildRest();
     void AddTitle(const std::wstring& title);
     void AddSection(const CTemplateSection& section);
     void AddLine(const CTemplateSection& section, const CTemplateLine& line, int group, int row, int width);
     void AddButtonLine(int group, int width);
+    // Each line of the form is made by one step, in order.
+    void Emit(std::function<void()> makeLine) { steps.push_back(std::move(makeLine)); }
     DuiLib::CHorizontalLayoutUI* NewRow(int width, int height);
     DuiLib::CLabelUI* AddLabel(DuiLib::CHorizontalLayoutUI* row, const std::wstring& text, int width, DWORD back, bool first,
                                CellAlign align = CellAlign::Left, bool bold = false);
@@ -155,12 +169,17 @@ struct CFormContainer::Impl : IFormCellOwner {
     CFormCellUI* pActive = nullptr;                                 // the cell the editor edits
     Handles::unique_hwnd editor;
     bool bSettingEditor = false;
+    std::vector<std::function<void()>> steps; // lines not built yet; they read pModel's template
+    DuiLib::CControlUI* pSpacer = nullptr;     // stands for them meanwhile; owned by the tree
+    bool bBuildRestPosted = false;
 };
 
 // ---- loading -------------------------------------------------------------------------
 
 void CFormContainer::Impl::Clear()
 {
+    steps.clear();
+    pSpacer = nullptr;
     HideEditor();
     pActive = nullptr;
     cells.clear();
@@ -197,6 +216,7 @@ bool CFormContainer::Impl::Resolve(const std::wstring& name, std::wstring& path)
 
 bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, const std::wstring& dataPath)
 {
+    Clear(); // the lines not built yet read the model about to go
     pModel.reset();
     bLoaded = false;
     strTemplatePath = templatePath;
@@ -244,13 +264,13 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
     pModel = std::move(model);
     bLoaded = true;
     strError.clear();
-    Rebuild();
+    Rebuild(true);
     return true;
 }
 
 // ---- building the cells ----------------------------------------------------------------
 
-void CFormContainer::Impl::Rebuild()
+void CFormContainer::Impl::Rebuild(bool deferRows)
 {
     const SIZE scroll = self.GetScrollPos();
     Clear();
@@ -258,7 +278,32 @@ void CFormContainer::Impl::Rebuild()
     const CFormTemplate& t = pModel->Template();
     AddTitle(t.Title().empty() ? pModel->Definition().Title() : t.Title());
     for (const CTemplateSection& section : t.Sections()) AddSection(section);
+    size_t now = steps.size();
+    if (deferRows && steps.size() > kLinesBuiltAtOnce) {
+        const int height = self.GetHeight() > 0 ? self.GetHeight() : 1000;
+        now = std::min(steps.size(), static_cast<size_t>(height / kLineHeight + 2));
+    }
+    for (size_t i = 0; i < now; ++i) steps[i]();
+    steps.erase(steps.begin(), steps.begin() + now);
+    if (!steps.empty()) {
+        // Keeps the scroll range of the whole form until its lines exist.
+        pSpacer = new DuiLib::CControlUI;
+        pSpacer->SetFixedHeight(static_cast<int>(steps.size()) * kLineHeight);
+        self.Add(pSpacer);
+    }
     self.SetScrollPos(scroll);
+    self.NeedUpdate();
+}
+
+void CFormContainer::Impl::BuildRest()
+{
+    bBuildRestPosted = false;
+    if (steps.empty()) return;
+    std::vector<std::function<void()>> rest;
+    rest.swap(steps);
+    if (pSpacer) self.Remove(pSpacer);
+    pSpacer = nullptr;
+    for (auto& step : rest) step();
     self.NeedUpdate();
 }
 
@@ -344,29 +389,34 @@ void CFormContainer::Impl::AddSection(const CTemplateSection& section)
     const bool buttons = repeats && !bReadOnly;
     if (buttons) width += kButtonColumn;
     if (!section.title.empty()) {
-        auto* row = NewRow(width, kLineHeight);
-        DuiLib::CLabelUI* title = AddLabel(row, section.title, width, kSectionBack, true, CellAlign::Left, true);
-        title->SetBorderSize(RECT{1, 1, 1, 1});
+        Emit([this, &section, width] {
+            auto* row = NewRow(width, kLineHeight);
+            DuiLib::CLabelUI* title = AddLabel(row, section.title, width, kSectionBack, true, CellAlign::Left, true);
+            title->SetBorderSize(RECT{1, 1, 1, 1});
+        });
     }
     bool titled = false;
     for (const CTemplateColumn& c : section.columns) titled = titled || !c.title.empty();
     if (titled) {
-        auto* row = NewRow(width, kLineHeight);
-        bool first = true;
-        for (const CTemplateColumn& c : section.columns) {
-            AddLabel(row, c.title, c.width, kHeaderBack, first, CellAlign::Center, true);
-            first = false;
-        }
-        if (buttons) AddLabel(row, L"", kButtonColumn, kHeaderBack, false);
+        Emit([this, &section, width, buttons] {
+            auto* row = NewRow(width, kLineHeight);
+            bool first = true;
+            for (const CTemplateColumn& c : section.columns) {
+                AddLabel(row, c.title, c.width, kHeaderBack, first, CellAlign::Center, true);
+                first = false;
+            }
+            if (buttons) AddLabel(row, L"", kButtonColumn, kHeaderBack, false);
+        });
     }
     for (const CTemplateLine& line : section.lines) {
         if (line.group.empty()) {
-            AddLine(section, line, -1, 0, width);
+            Emit([this, &section, &line, width] { AddLine(section, line, -1, 0, width); });
             continue;
         }
         const int group = pModel->Definition().FindGroup(line.group);
-        for (int r = 0; r < pModel->RowCount(group); ++r) AddLine(section, line, group, r, width);
-        if (buttons) AddButtonLine(group, width);
+        for (int r = 0; r < pModel->RowCount(group); ++r)
+            Emit([this, &section, &line, group, r, width] { AddLine(section, line, group, r, width); });
+        if (buttons) Emit([this, group, width] { AddButtonLine(group, width); });
     }
 }
 
@@ -741,6 +791,7 @@ bool CFormContainer::Validate(DuiLib::CDuiString& strMessage)
         strMessage = (L"无法显示表单: " + d.strError).c_str();
         return false;
     }
+    d.BuildRest();
     d.CommitAll();
     const std::vector<CProblem> all = d.pModel->Validate(SIZE_MAX);
     for (auto& entry : d.cells)
@@ -846,6 +897,7 @@ DuiLib::CDuiString CFormContainer::GetFieldText(LPCTSTR pstrFieldId, int nRow) c
 DuiLib::CControlUI* CFormContainer::FindFieldCell(LPCTSTR pstrFieldId, int nRow) const
 {
     if (!m_pImpl->bLoaded || !pstrFieldId) return nullptr;
+    m_pImpl->BuildRest();
     const int field = m_pImpl->pModel->FindField(pstrFieldId);
     return field < 0 ? nullptr : m_pImpl->FindCell(field, std::max(nRow, 0));
 }
@@ -863,6 +915,10 @@ void CFormContainer::SetPos(RECT rc, bool bNeedInvalidate)
 {
     CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
     m_pImpl->PlaceEditor();
+    // Laid out for its first paint: the rest of a long form is built once that is on screen.
+    Impl& d = *m_pImpl;
+    if (!d.steps.empty() && !d.bBuildRestPosted && m_pManager && m_pManager->GetPaintWindow())
+        d.bBuildRestPosted = ::PostMessageW(m_pManager->GetPaintWindow(), BuildRestMessage(), d.cookie, 0) != FALSE;
 }
 
 void CFormContainer::SetManager(DuiLib::CPaintManagerUI* pManager, DuiLib::CControlUI* pParent, bool bInit)
@@ -875,6 +931,11 @@ void CFormContainer::SetManager(DuiLib::CPaintManagerUI* pManager, DuiLib::CCont
 LRESULT CFormContainer::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     Impl& d = *m_pImpl;
+    if (uMsg == BuildRestMessage() && wParam == d.cookie) {
+        bHandled = true;
+        d.BuildRest();
+        return 0;
+    }
     if (uMsg != WM_COMMAND || !d.editor || reinterpret_cast<HWND>(lParam) != d.editor.Get()) return 0;
     bHandled = true;
     if (HIWORD(wParam) != EN_CHANGE || d.bSettingEditor || !d.pActive) return 0;
