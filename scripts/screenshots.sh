@@ -87,7 +87,10 @@ for id in "${ids[@]}"; do
   if grab_when_settled "$file"; then
     echo "screenshots: $file"
     if [ $docs = 1 ]; then
-      case $id in 1001) name=valid;; 1002) name=expired;; 1003) name=invalid;; 1005) name=empty;; *) name=sample;; esac
+      case $id in
+        1001) name=valid;; 1002) name=expired;; 1003) name=invalid;; 1005) name=empty;;
+        1030) name=forms;; 1031) name=rereport;; 1032) name=reportall;; *) name=sample;;
+      esac
       mkdir -p "$here/docs/screenshots"
       convert "$file" -fuzz 1% -trim +repage -strip -define png:exclude-chunks=date,time \
         "$here/docs/screenshots/activity-$id-$name.png"

@@ -1,6 +1,7 @@
 #include "pages/PageTable.h"
 #include "data/CActivityInfo.h"
 #include "data/CRequirementQuery.h"
+#include "pages/FormDetailLogic.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmp
 const PageKind kPageKinds[] = {
     {L"taxpatch_f", &HasDownloads, nullptr, true},
     {L"needup_f", &HasUploads, nullptr, true},
-    {L"fillform_f", &HasForms, nullptr, true},
+    {L"fillform_f", &HasForms, &FormDetailLogic::Create, true},
     {L"feedback_f", &HasFeedBack, nullptr, false},
 };
 
