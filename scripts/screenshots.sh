@@ -96,7 +96,8 @@ for spec in "${ids[@]}"; do
     if [ $docs = 1 ]; then
       case $spec in
         1001) name=valid;; 1001@feedback_f) name=feedback;; 1002) name=expired;; 1003) name=invalid;;
-        1005) name=empty;; *) name=sample${click:+-$click};;
+        1005) name=empty;; 1030) name=forms;; 1031) name=rereport;; 1032) name=reportall;;
+        *) name=sample${click:+-$click};;
       esac
       mkdir -p "$here/docs/screenshots"
       convert "$file" -fuzz 1% -trim +repage -strip -define png:exclude-chunks=date,time \

@@ -39,8 +39,7 @@ class DownloadPagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const wchar_t* fixtures = _wgetenv(L"QUILL_FIXTURES");
-        s_folder = (fs::path(fixtures ? fixtures : L"") / L"recording").wstring();
+        s_folder = TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\recording";
         s_plugin = new Plugin;
         s_control = new RecordingControl;
         ASSERT_TRUE(s_control->Load(s_folder));
