@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows sample activities in the real host on a virtual display and saves a screenshot of
 # each: scripts/screenshots.sh [--docs] [activity id[@control] ...]
-#   (default: 1001 1001@feedback_f 1002 1003 1005; "@control" clicks that control of the window
+#   (default: 1001 1001@feedback_f 1001@down 1002 1003 1005; "@control" clicks that control of
+#   the window
 #   first, as a user would, to show another page)
 # Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/;
 # with --docs the window alone is also cut out into docs/screenshots/.
@@ -15,7 +16,7 @@ host_exe=$build/bin/QuillboxHost.exe
 docs=0
 if [ "${1:-}" = "--docs" ]; then docs=1; shift; fi
 ids=("$@")
-[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1002 1003 1005)
+[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1001@down 1002 1003 1005)
 
 [ -f "$host_exe" ] || { echo "screenshots: $host_exe is missing; build first" >&2; exit 1; }
 mkdir -p "$out"
@@ -95,7 +96,8 @@ for spec in "${ids[@]}"; do
     echo "screenshots: $file"
     if [ $docs = 1 ]; then
       case $spec in
-        1001) name=valid;; 1001@feedback_f) name=feedback;; 1002) name=expired;; 1003) name=invalid;;
+        1001) name=valid;; 1001@feedback_f) name=feedback;; 1001@down) name=filebox;;
+        1002) name=expired;; 1003) name=invalid;;
         1005) name=empty;; 1030) name=forms;; 1031) name=rereport;; 1032) name=reportall;;
         *) name=sample${click:+-$click};;
       esac
