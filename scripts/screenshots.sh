@@ -2,8 +2,7 @@
 # Shows sample activities in the real host on a virtual display and saves a screenshot of
 # each: scripts/screenshots.sh [--docs] [activity id[@control] ...]
 #   (default: 1001 1001@feedback_f 1001@down 1002 1003 1005; "@control" clicks that control of
-#   the window
-#   first, as a user would, to show another page)
+#   the window first, as a user would, to show another page or a question)
 # Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/;
 # with --docs the window alone is also cut out into docs/screenshots/.
 set -euo pipefail
