@@ -81,6 +81,8 @@ TEST_F(HostTest, ExitCodesTellWhatHappened)
         {L"--close-after soon --no-dialogs", kBadArguments},
         {L"999999 --no-dialogs", kNotShown},
         {L"1001 --close-after 300 --no-dialogs", kOk},
+        {L"1001 --no-dialogs --click", kBadArguments},
+        {L"1001 --click feedback_f --close-after 300 --no-dialogs", kOk},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.nExpected, RunHost(Host(), c.pszArguments)) << testing::PrintToString(std::wstring(c.pszArguments));
