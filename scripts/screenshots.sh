@@ -82,10 +82,10 @@ grab_when_settled() {
 }
 
 status=0
-for spec in "${ids[@]}"; do
-  id=${spec%%@*}
+for shot in "${ids[@]}"; do
+  id=${shot%%@*}
   click=""
-  [ "$spec" = "$id" ] || click=${spec#*@}
+  [ "$shot" = "$id" ] || click=${shot#*@}
   file=$out/activity-$id${click:+-$click}.png
   args=(--no-dialogs --close-after 15000)
   [ -z "$click" ] || args+=(--click "$click")
@@ -94,7 +94,7 @@ for spec in "${ids[@]}"; do
   if grab_when_settled "$file"; then
     echo "screenshots: $file"
     if [ $docs = 1 ]; then
-      case $spec in
+      case $shot in
         1001) name=valid;; 1001@feedback_f) name=feedback;; 1001@down) name=filebox;;
         1002) name=expired;; 1003) name=invalid;;
         1005) name=empty;; 1030) name=forms;; 1031) name=rereport;; 1032) name=reportall;;
@@ -105,7 +105,7 @@ for spec in "${ids[@]}"; do
         "$here/docs/screenshots/activity-$id-$name.png"
     fi
   else
-    echo "screenshots: nothing to see for activity $spec" >&2
+    echo "screenshots: nothing to see for activity $shot" >&2
     status=1
   fi
   kill "$host_pid" 2>/dev/null || true
