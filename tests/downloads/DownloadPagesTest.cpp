@@ -182,15 +182,14 @@ TEST_F(DownloadPagesTest, RowsShowTheirStateAndTheLinksOfAValidActivityOnly)
 
 TEST_F(DownloadPagesTest, TheCompletionCountsDownloadedRows)
 {
-    // The activity has no other page; the pages it lacks count as done, so anything short of
-    // all downloaded is reported as partly done.
+    // The activity has no other page that counts, so the tax-patch page alone decides.
     const struct {
         const char* what;
         std::vector<int> states;
         int code;
     } cases[] = {
-        {"all downloaded", {1, 1}, 1}, {"none downloaded", {0, 0}, 2}, {"a mixture", {1, 0}, 2},
-        {"another state among downloaded rows", {1, 3}, 2},
+        {"all downloaded", {1, 1}, 1}, {"none downloaded", {0, 0}, 0}, {"a mixture", {1, 0}, 2},
+        {"another state among downloaded rows", {1, 3}, 2}, {"another state among new rows", {0, 3}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
