@@ -1,6 +1,7 @@
 #include "pages/PageTable.h"
 #include "data/CActivityInfo.h"
 #include "data/CRequirementQuery.h"
+#include "pages/UploadForTax.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmp
 // A kind without one shows no tab and counts as done.
 const PageKind kPageKinds[] = {
     {L"taxpatch_f", &HasDownloads, nullptr, true},
-    {L"needup_f", &HasUploads, nullptr, true},
+    {L"needup_f", &HasUploads, &UploadForTax::Create, true},
     {L"fillform_f", &HasForms, nullptr, true},
     {L"feedback_f", &HasFeedBack, nullptr, false},
 };
