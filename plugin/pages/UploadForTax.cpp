@@ -13,6 +13,7 @@
 #include "reader/LogLines.h"
 #include "window/CompletionReport.h"
 #include "window/DetailWindow.h"
+#include "window/ListRow.h"
 #include "window/RepeatNotice.h"
 #include <shellapi.h>
 #include <climits>
@@ -69,6 +70,15 @@ BaseLib::CTString FillFormat(LPCTSTR pstrFormat, std::initializer_list<LPCTSTR> 
         }
     }
     return strText;
+}
+
+// Header, rows and the list's border of one pixel above and below.
+int ListHeightForRows(CListUI* pList, int nMinRowHeight)
+{
+    int nHeight = 2;
+    if (CControlUI* pHeader = pList->GetHeader()) nHeight += pHeader->GetFixedHeight();
+    for (int i = 0; i < pList->GetCount(); ++i) nHeight += pList->GetItemAt(i)->GetFixedHeight();
+    return pList->GetCount() > 0 ? nHeight : nHeight + nMinRowHeight;
 }
 
 bool Contains(const RECT& rc, POINT pt)
@@ -193,21 +203,42 @@ int UploadForTax::FindRequirementType(int nRequirementId) const
 void UploadForTax::UpdateListLayout(CListUI* pList)
 {
     if (pList == nullptr) return;
+    FitListsToRows();
     pList->NeedUpdate();
     pList->NeedParentUpdate();
 }
 
+void UploadForTax::FitListsToRows()
+{
+    // Two lists that share the page's height would each show a row or two behind their own
+    // scroll bars; with the free area shown both are as tall as their rows and the page
+    // scrolls instead.
+    CControlUI* pArea = FindSubControl(L"ReadyArea");
+    auto* pAreaLayout = pArea != nullptr ? static_cast<CContainerUI*>(pArea->GetInterface(L"Container")) : nullptr;
+    if (pAreaLayout == nullptr || !pArea->IsVisible() || m_pReadyUpload == nullptr || m_pMustUpload == nullptr) return;
+    m_pMustUpload->SetFixedHeight(ListHeightForRows(m_pMustUpload, CRowStyle::Upload.nFixedHeight));
+    int nAreaHeight = pAreaLayout->GetChildPadding() * (pAreaLayout->GetCount() - 1);
+    for (int i = 0; i < pAreaLayout->GetCount(); ++i) {
+        CControlUI* pChild = pAreaLayout->GetItemAt(i);
+        if (pChild == m_pReadyUpload) {
+            m_pReadyUpload->SetFixedHeight(ListHeightForRows(m_pReadyUpload, CRowStyle::ManSelect.nFixedHeight));
+        }
+        nAreaHeight += pChild->GetFixedHeight();
+    }
+    pArea->SetFixedHeight(nAreaHeight);
+}
+
 void UploadForTax::FillMustUpload()
 {
-    // Files still to be uploaded first, then the uploaded ones; a record in any other state
-    // is taken by both passes.
+    // Files still to be uploaded first, then the uploaded ones. A record whose data the
+    // service got wrong needs a new file, so it stands with the first group, once: a second
+    // row for the same record would ask for the same file twice before a batch could go.
     const BaseLib::CList<CUploadFileInfo>& uploads = m_pActivity->m_lstUpload;
     for (bool bUploadedPass : {false, true}) {
         for (int i = 0; i < uploads.GetSize(); ++i) {
             const CUploadFileInfo* pRecord = uploads.GetAt(i);
             if (pRecord == nullptr) continue;
-            if (!bUploadedPass && pRecord->m_nState == kUploadSent) continue;
-            if (bUploadedPass && pRecord->m_nState == kUploadNotSent) continue;
+            if (bUploadedPass != (pRecord->m_nState == kUploadSent)) continue;
             const int nType = FindRequirementType(pRecord->m_nRequirementId);
             if (nType == kRequiredFile || nType == kRequiredFileAlt) m_pMustUpload->Add(new UploadDetail(this, pRecord));
         }

@@ -77,6 +77,7 @@ private:
     ManSelectDetail* FreeRowAt(int nIndex) const;
     ManSelectDetail* EmptySlot() const;
     void UpdateListLayout(DuiLib::CListUI* pList);
+    void FitListsToRows();
     void DropOnFreeList(const std::vector<BaseLib::CTString>& paths);
 
     DetailWindow* m_pOwner;            // not owned
