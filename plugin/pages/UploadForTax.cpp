@@ -37,6 +37,10 @@ constexpr int kFreeUpload = CRequirement::kUpload;
 constexpr int kReUploadSwitch = CRequirement::kOptions;
 constexpr int kBatchSwitch = CRequirement::kOptionsAlt;
 
+// A description is a sentence or two for a field of one or two lines; a longer one is cut
+// there, so a hostile document cannot stall the page's edit with megabytes of text.
+constexpr int kMaxDescLength = 2000;
+
 // The largest batch of required files: exactly this many bytes still go.
 constexpr __int64 kBatchLimit = 100LL * 1024 * 1024;
 
@@ -177,6 +181,10 @@ void UploadForTax::ApplyRequirement(int nType, LPCTSTR pstrParams)
     case kFreeUpload:
         m_nMaxFiles = ParseFileCount(document.GetText("fileCount"));
         m_strFreeDesc = document.GetText("desc");
+        if (m_strFreeDesc.GetLength() > kMaxDescLength) {
+            m_strFreeDesc = m_strFreeDesc.Left(kMaxDescLength);
+            m_strFreeDesc += L"…";
+        }
         m_strFreeExt = document.GetText("ext");
         break;
     case kReUploadSwitch:
