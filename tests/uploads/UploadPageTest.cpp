@@ -119,9 +119,12 @@ TEST_F(UploadPageTest, PickedFileIsCheckedInTheDialogThenUploadedByItsRow)
     const std::wstring fits = UserFile(L"invoice.final.pdf", 10485759);
     ASSERT_NE(Open(1101), nullptr);
 
-    // Cancelled: nothing changes.
-    EXPECT_TRUE(ClickAndChoose(Button(kMust, 0, L"selectfile"), {}).empty());
-    EXPECT_EQ(RowAt(kMust, 0).buttons, Names{L"selectfile"});
+    // Cancelled, also after typing a folder (the dialog goes into it): nothing changes.
+    for (const Texts& typed : {Texts{}, Texts{m_strLocal}}) {
+        EXPECT_TRUE(ClickAndChoose(Button(kMust, 0, L"selectfile"), typed).empty());
+        EXPECT_EQ(RowAt(kMust, 0).buttons, Names{L"selectfile"});
+        EXPECT_EQ(RowAt(kMust, 0).labels[4], L"");
+    }
 
     // Each refused pick keeps the dialog open with its message; the third is taken.
     EXPECT_EQ(ClickAndChoose(Button(kMust, 0, L"selectfile"), {otherName, tooLarge, fits}),
@@ -474,6 +477,29 @@ TEST_F(UploadPageTest, HostileRequirementDocumentsGiveThePagesOwnResults)
         }
         CloseAll();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The service stores an upload under its file id and name, which for a name of 255
+// characters is longer than a name may be: the upload fails with its message and the store
+// keeps nothing of it. (The system's dialog is left out: Wine's stalls on a typed path longer
+// than MAX_PATH.)
+TEST_F(UploadPageTest, NameOf255CharactersIsTakenAndItsFailedUploadSaysSo)
+{
+    WriteActivity(1140, Activity({}, {Requirement(41, 3, "{\"fileCount\": \"2\", \"ext\": \"pdf\"}")}));
+    const std::wstring path = UserFile(std::wstring(251, L'n') + L".pdf");
+    ASSERT_TRUE(Exists(path));
+    ASSERT_NE(Open(1140), nullptr);
+    EXPECT_TRUE(Drop(Control(kReady), {path}).empty());
+    EXPECT_EQ(RowAt(kReady, 0).labels[2], path);
+    EXPECT_EQ(Click(Button(kReady, 0, L"singleupload")), Texts{L"上传失败，请重试"});
+    EXPECT_EQ(RowAt(kReady, 0).labels[0], L"未上传");
+    EXPECT_EQ(RowAt(kReady, 0).buttons, (Names{L"singleupload", L"remove"}));
+    EXPECT_TRUE(StoredFiles().empty());
+    EXPECT_FALSE(Exists(StorePath(L"history.json")));
 }
 
 } // namespace
