@@ -1,8 +1,11 @@
 // A stand-in for the desktop client: loads Quillbox.dll from its own folder, shows one
 // activity and runs the message loop while the plug-in has a window on screen.
 //
-//   QuillboxHost.exe [activityId] [--close-after <ms>] [--no-dialogs]
-//   (scripts/screenshots.sh takes pictures of the host's window on a virtual display)
+//   QuillboxHost.exe [activityId] [--close-after <ms>] [--no-dialogs] [--click <control>]
+//   (scripts/screenshots.sh takes pictures of the host's window on a virtual display;
+//   --click presses a control of the activity window once, as a user would, so that a
+//   picture can show another page)
+#include "DuiLib/UIlib.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <cstdio>
@@ -26,6 +29,7 @@ struct Options {
     std::wstring strActivityId = L"1001";
     DWORD dwCloseAfter = 0;
     bool bNoDialogs = false;
+    std::wstring strClick;
 };
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options, std::wstring& error)
@@ -52,6 +56,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options, std::wstring& erro
                 return false;
             }
             options.dwCloseAfter = static_cast<DWORD>(ms);
+        } else if (arg == L"--click") {
+            if (i + 1 >= argc || argv[i + 1][0] == L'\0') {
+                error = arg + L" needs a control name";
+                return false;
+            }
+            options.strClick = argv[++i];
         } else if (arg.rfind(L"--", 0) == 0 || idSeen) {
             error = L"unexpected argument " + arg;
             return false;
@@ -123,6 +133,46 @@ void PumpPending()
     }
 }
 
+struct ControlSearch {
+    const wchar_t* pstrName;
+    DuiLib::CControlUI* pFound;
+};
+
+BOOL CALLBACK FindControlInWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<ControlSearch*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process != ::GetCurrentProcessId() || !::IsWindowVisible(hwnd)) return TRUE;
+    DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromHWND(hwnd);
+    search->pFound = manager ? manager->FindControl(search->pstrName) : nullptr;
+    return search->pFound == nullptr;
+}
+
+// Presses the named control with the mouse once it is laid out; false when it never is.
+bool ClickWhenLaidOut(const std::wstring& name)
+{
+    const DWORD start = ::GetTickCount();
+    do {
+        PumpPending();
+        ControlSearch search{name.c_str(), nullptr};
+        ::EnumWindows(FindControlInWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.pFound && search.pFound->IsVisible()) {
+            const RECT rc = search.pFound->GetPos();
+            if (rc.right > rc.left && rc.bottom > rc.top) {
+                const HWND window = search.pFound->GetManager()->GetPaintWindow();
+                const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+                ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
+                ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                ::SendMessageW(window, WM_LBUTTONUP, 0, at);
+                return true;
+            }
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    } while (::GetTickCount() - start < 5000);
+    return false;
+}
+
 // Runs until no window of this process is visible. WM_QUIT also ends it.
 void RunWhileWindowVisible(const Options& options)
 {
@@ -185,6 +235,8 @@ int Run(int argc, wchar_t** argv)
 
     int code = kOk;
     if (reader->ShowActivity(L"QuillboxHost", 0, options.strActivityId.c_str())) {
+        if (!options.strClick.empty() && !ClickWhenLaidOut(options.strClick))
+            Report(options, L"no control " + options.strClick + L" to click");
         RunWhileWindowVisible(options);
     } else {
         Report(options, L"activity " + options.strActivityId + L" could not be shown");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shows sample activities in the real host on a virtual display and saves a screenshot of
-# each: scripts/screenshots.sh [--docs] [activity id ...]   (default: 1001 1002 1003 1005)
+# each: scripts/screenshots.sh [--docs] [activity id[@control] ...]
+#   (default: 1001 1001@feedback_f 1002 1003 1005; "@control" clicks that control of the window
+#   first, as a user would, to show another page)
 # Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/;
 # with --docs the window alone is also cut out into docs/screenshots/.
 set -euo pipefail
@@ -13,7 +15,7 @@ host_exe=$build/bin/QuillboxHost.exe
 docs=0
 if [ "${1:-}" = "--docs" ]; then docs=1; shift; fi
 ids=("$@")
-[ ${#ids[@]} -gt 0 ] || ids=(1001 1002 1003 1005)
+[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1002 1003 1005)
 
 [ -f "$host_exe" ] || { echo "screenshots: $host_exe is missing; build first" >&2; exit 1; }
 mkdir -p "$out"
@@ -80,20 +82,28 @@ grab_when_settled() {
 }
 
 status=0
-for id in "${ids[@]}"; do
-  file=$out/activity-$id.png
-  QUILL_NO_DIALOGS=1 wine "$host_exe" --no-dialogs --close-after 15000 "$id" >/dev/null 2>&1 &
+for spec in "${ids[@]}"; do
+  id=${spec%%@*}
+  click=""
+  [ "$spec" = "$id" ] || click=${spec#*@}
+  file=$out/activity-$id${click:+-$click}.png
+  args=(--no-dialogs --close-after 15000)
+  [ -z "$click" ] || args+=(--click "$click")
+  QUILL_NO_DIALOGS=1 wine "$host_exe" "${args[@]}" "$id" >/dev/null 2>&1 &
   host_pid=$!
   if grab_when_settled "$file"; then
     echo "screenshots: $file"
     if [ $docs = 1 ]; then
-      case $id in 1001) name=valid;; 1002) name=expired;; 1003) name=invalid;; 1005) name=empty;; *) name=sample;; esac
+      case $spec in
+        1001) name=valid;; 1001@feedback_f) name=feedback;; 1002) name=expired;; 1003) name=invalid;;
+        1005) name=empty;; *) name=sample${click:+-$click};;
+      esac
       mkdir -p "$here/docs/screenshots"
       convert "$file" -fuzz 1% -trim +repage -strip -define png:exclude-chunks=date,time \
         "$here/docs/screenshots/activity-$id-$name.png"
     fi
   else
-    echo "screenshots: nothing to see for activity $id" >&2
+    echo "screenshots: nothing to see for activity $spec" >&2
     status=1
   fi
   kill "$host_pid" 2>/dev/null || true

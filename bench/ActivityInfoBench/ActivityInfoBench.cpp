@@ -2,6 +2,7 @@
 // records, against reading and parsing the same store file with jsoncpp alone, measured in
 // the same run (median of several runs). The goal is a ratio of at most 2.
 #include "ActivityGenerator.h"
+#include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
@@ -29,11 +30,7 @@ double Milliseconds(const std::function<void()>& work)
            static_cast<double>(frequency.QuadPart);
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using TestUtil::Median;
 
 std::string ReadFileBytes(const std::wstring& path)
 {

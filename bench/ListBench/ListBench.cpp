@@ -4,6 +4,7 @@
 // --check exits with 1 when a goal is missed (first frame <= 2x the list view, a repaint
 // of 1,000 rows <= 1.5x one of 10 rows).
 #include "BenchWindows.h"
+#include "TestUtil.h"
 #include <commctrl.h>
 #include <algorithm>
 #include <cstdio>
@@ -18,17 +19,8 @@ struct CRunFigures {
     bool bPainted = false;
 };
 
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using TestUtil::Median;
+using TestUtil::NowMs;
 
 // Committed private memory of the process, summed over its address space. (Wine leaves
 // the private-usage counter of GetProcessMemoryInfo at zero, so it is counted here.)
@@ -84,13 +76,6 @@ CRunFigures Run(int nRows, int nRepaints)
     ::DestroyWindow(hWnd);
     PumpMessages();
     return figures;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct CMedians {

@@ -88,6 +88,11 @@ bool MayOpenWithoutAttachmentServices(const wchar_t* pstrPath, const wchar_t* ps
 
 } // namespace
 
+bool IsServiceFileName(const wchar_t* pstrName)
+{
+    return IsPlainLeafName(pstrName) && wcslen(pstrName) <= kMaxLeafName;
+}
+
 bool IsRunnableFileType(const wchar_t* pstrName)
 {
     if (pstrName == nullptr) return false;
@@ -122,14 +127,14 @@ bool HasValidSignature(const wchar_t* pstrPath)
 
 bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName)
 {
-    if (!IsPlainLeafName(pstrName)) {
+    if (!IsServiceFileName(pstrName)) {
         CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"refused a name that is not a plain file name");
         return false;
     }
     // The shell takes paths shorter than MAX_PATH only (Wine's overruns its stack on a longer
-    // one), and no file system stores a longer name, so such a file cannot be ours.
+    // one).
     const BaseLib::CTString path = JoinPath(pstrFolder, pstrName);
-    if (path.IsEmpty() || wcslen(pstrName) > kMaxLeafName || path.GetLength() >= MAX_PATH) {
+    if (path.IsEmpty() || path.GetLength() >= MAX_PATH) {
         CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"refused a path that is empty or too long");
         return false;
     }

@@ -4,6 +4,10 @@
 // services they decide and ask as they do for a browser's downloads; elsewhere a program or
 // script without a valid signature runs only after the user has confirmed in our box.
 
+// True for a name from the service that may be joined to a folder, fetched into it and
+// opened from it: a plain leaf name no longer than any file system stores.
+[[nodiscard]] bool IsServiceFileName(const wchar_t* pstrName);
+
 // True for the types the shell runs as programs or scripts rather than showing them as
 // documents, judged by the name's extension (any letter case).
 [[nodiscard]] bool IsRunnableFileType(const wchar_t* pstrName);

@@ -1,6 +1,8 @@
 #include "pages/PageTable.h"
 #include "data/CActivityInfo.h"
 #include "data/CRequirementQuery.h"
+#include "pages/DownloadForTax.h"
+#include "pages/FeedBackForTax.h"
 #include "pages/UploadForTax.h"
 
 namespace {
@@ -16,10 +18,10 @@ bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmp
 // FIXME: the pages are not written yet; each page's work puts its Create function here.
 // A kind without one shows no tab and counts as done.
 const PageKind kPageKinds[] = {
-    {L"taxpatch_f", &HasDownloads, nullptr, true},
+    {L"taxpatch_f", &HasDownloads, &DownloadForTax::Create, true},
     {L"needup_f", &HasUploads, &UploadForTax::Create, true},
     {L"fillform_f", &HasForms, nullptr, true},
-    {L"feedback_f", &HasFeedBack, nullptr, false},
+    {L"feedback_f", &HasFeedBack, &FeedBackForTax::Create, false},
 };
 
 } // namespace

@@ -496,8 +496,8 @@ TEST_F(DetailWindowTest, PageOptionsSelectTheirPages)
     ASSERT_NE(window, nullptr);
     CControlUI* download = Find(window, L"taxpatch_f");
     CControlUI* feedbackOption = Find(window, L"feedback_f");
-    if (!download->IsVisible() || !feedbackOption->IsVisible())
-        GTEST_SKIP() << "the download and feedback pages are not built yet";
+    ASSERT_TRUE(download->IsVisible());
+    ASSERT_TRUE(feedbackOption->IsVisible());
     auto* area = static_cast<DuiLib::CTabLayoutUI*>(Find(window, L"main_area"));
     EXPECT_EQ(area->GetCurSel(), 0);
     ASSERT_TRUE(TestDriver::Click(window, L"feedback_f"));

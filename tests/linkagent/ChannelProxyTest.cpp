@@ -361,7 +361,7 @@ TEST_F(StoreFixture, SampleStoreLoadsEveryActivity)
         int number, downloads, uploads, forms, requirements, feedback;
         bool valid;
     } cases[] = {
-        {1001, 2, 2, 1, 3, 1, true}, {1002, 1, 0, 0, 0, 0, true}, {1003, 0, 0, 1, 1, 0, false},
+        {1001, 4, 2, 1, 3, 2, true}, {1002, 1, 0, 0, 0, 0, true}, {1003, 0, 0, 1, 1, 0, false},
         {1004, 1, 1, 1, 2, 0, true}, {1005, 0, 0, 0, 0, 0, true}, {1006, 0, 0, 0, 1, 0, true},
     };
     for (const auto& c : cases) {

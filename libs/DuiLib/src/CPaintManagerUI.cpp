@@ -749,6 +749,10 @@ int CPaintManagerUI::ScaleValue(int nValue) const
 
 void CPaintManagerUI::NeedUpdate()
 {
+    // Once an update is pending the whole window is invalid until the next layout, so only
+    // the first request asks the system: building a thousand rows would otherwise make as
+    // many InvalidateRect calls, each a round trip to the window server under Wine.
+    if (m_pImpl->updateNeeded) return;
     m_pImpl->updateNeeded = true;
     Invalidate();
 }

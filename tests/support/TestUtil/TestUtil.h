@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers that several suites and the benchmarks share.
 #include "UniqueHandle.h"
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace TestUtil {
@@ -36,6 +38,26 @@ inline std::wstring Wide(const std::string& utf8)
     if (length > 0)
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
     return wide;
+}
+
+// Milliseconds of the performance counter, for benchmarks.
+inline double NowMs()
+{
+    static const LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Polls condition until it holds or ms have passed; for state another thread changes and

@@ -1,0 +1,190 @@
+// Opens the activity window through the real Quillbox.dll and the reference channel service
+// on an activity with 1,000 tax-patch rows and 1,000 feedback rows, and on the same activity
+// with 10 of each, from ShowActivity to the first painted frame, alternating the two in one
+// run, and prints the medians and their ratio (goal: at most 2x). The reader and the window
+// each fetch the activity from the channel service, so the service's GetActivityInfo is timed
+// on its own as well, and the window's figures are also given without those two calls:
+//   DownloadPagesBench [--rows N] [--runs N] [--check]
+// --check exits with 1 when the goal is missed.
+#include "DuiLib/UIlib.h"
+#include "TestUtil.h"
+#include "UniqueHandle.h"
+#include "data/Records.h"
+#include "reader/IChannelProxy.h"
+#include "reader/IReader.h"
+#include <windows.h>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
+constexpr int kSmallRows = 10;
+
+std::string Record(const char* kind, int id, int n)
+{
+    const std::string name = std::string(kind) + "-" + std::to_string(n) + ".pdf";
+    return "{\"id\":" + std::to_string(id) + ",\"fileName\":\"" + name +
+           "\",\"localFolder\":\"%STORE%\\\\local\\\\downloads\\\\\",\"serverRef\":\"" + name +
+           "\",\"downloadId\":" + std::to_string(id) + ",\"displayName\":\"" + name +
+           "\",\"downloadInfo\":\"\",\"state\":" + std::to_string(n % 2) + "}";
+}
+
+// An activity with nRows tax patches and one feedback group of nRows files.
+void WriteActivity(const fs::path& store, int number, int nRows)
+{
+    std::string downloads, files;
+    for (int i = 0; i < nRows; ++i) {
+        if (i) downloads += ",", files += ",";
+        downloads += Record("patch", 100000 + i, i);
+        files += Record("feedback", 200000 + i, i);
+    }
+    fs::create_directories(store / L"activities");
+    std::ofstream(store / L"activities" / (std::to_wstring(number) + L".json"), std::ios::binary)
+        << "{\"title\":\"bench\",\"startDate\":\"2026-01-01\",\"endDate\":\"2099-12-31\",\"taskId\":"
+        << number << ",\"contextId\":1,\"contextText\":\"bench\",\"contextCode\":" << number
+        << ",\"valid\":true,\"downloads\":[" << downloads << "],\"feedback\":[{\"files\":[" << files << "]}]}";
+}
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+int RowsOf(HWND window, const wchar_t* list)
+{
+    DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromHWND(window);
+    auto* control = manager ? static_cast<DuiLib::CListUI*>(manager->FindControl(list)) : nullptr;
+    return control ? control->GetCount() : -1;
+}
+
+// ShowActivity to the end of the first WM_PAINT of the window, in milliseconds; negative
+// when the window did not show both pages with every row.
+double OpenToFirstFrame(GetReaderFn getReader, int number, int nRows)
+{
+    const std::wstring id = std::to_wstring(number);
+    const double t0 = TestUtil::NowMs();
+    IReader* reader = getReader();
+    const bool bShown = reader->ShowActivity(L"bench", 0, id.c_str());
+    HWND window = bShown ? ::FindWindowW(kWindowClass, nullptr) : nullptr;
+    if (window != nullptr) ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const double ms = TestUtil::NowMs() - t0;
+    const bool bComplete = window != nullptr && RowsOf(window, L"TaxFiles") == nRows &&
+                           RowsOf(window, L"FeedBack") == nRows;
+    reader->Release();
+    TestUtil::WaitUntil(
+        [] {
+            Pump();
+            return ::FindWindowW(kWindowClass, nullptr) == nullptr;
+        },
+        5000);
+    return bComplete ? ms : -1;
+}
+
+// One GetActivityInfo of the reference service, in milliseconds.
+double FetchMs(IChannelProxy* proxy, int number)
+{
+    CActivityInfo info;
+    const double t0 = TestUtil::NowMs();
+    static_cast<void>(proxy->GetActivityInfo(number, &info));
+    return TestUtil::NowMs() - t0;
+}
+
+int ArgInt(int argc, wchar_t** argv, const wchar_t* pstrName, int nDefault)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (wcscmp(argv[i], pstrName) == 0) return _wtoi(argv[i + 1]) > 0 ? _wtoi(argv[i + 1]) : nDefault;
+    return nDefault;
+}
+
+bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
+{
+    for (int i = 1; i < argc; ++i)
+        if (wcscmp(argv[i], pstrName) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int nRows = ArgInt(argc, argv, L"--rows", 1000);
+    const int nRuns = ArgInt(argc, argv, L"--runs", 9);
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const fs::path store = fs::path(temp) / (L"quill-pagesbench-" + std::to_wstring(::GetCurrentProcessId()));
+    WriteActivity(store, 1, kSmallRows);
+    WriteActivity(store, 2, nRows);
+    ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
+
+    // bin/ holds the plug-in beside the reference service, as the client installs it.
+    Handles::unique_hmodule plugin(::LoadLibraryExW((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str(), nullptr,
+                                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
+                                                        LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    auto getReader = plugin ? reinterpret_cast<GetReaderFn>(
+                                  reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")))
+                            : nullptr;
+    if (getReader == nullptr) {
+        fwprintf(stderr, L"DownloadPagesBench: no Quillbox.dll beside the benchmark\n");
+        return 1;
+    }
+
+    // The same module the plug-in loaded: LoadLibrary only counts another reference.
+    Handles::unique_hmodule channel(::LoadLibraryExW((TestUtil::ExeFolder() + L"\\LinkAgent.dll").c_str(), nullptr,
+                                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
+                                                         LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    auto getProxy = channel ? reinterpret_cast<GetChannelProxyFn>(
+                                  reinterpret_cast<void*>(::GetProcAddress(channel.Get(), "GetChannelProxy")))
+                            : nullptr;
+    IChannelProxy* proxy = getProxy ? getProxy() : nullptr;
+    if (proxy == nullptr) {
+        fwprintf(stderr, L"DownloadPagesBench: no LinkAgent.dll beside the benchmark\n");
+        return 1;
+    }
+
+    // Warm-up: skins, fonts and the libraries are loaded once, outside the figures.
+    OpenToFirstFrame(getReader, 1, kSmallRows);
+    std::vector<double> small, large, fetchSmall, fetchLarge;
+    bool bComplete = true;
+    for (int i = 0; i < nRuns; ++i) {
+        small.push_back(OpenToFirstFrame(getReader, 1, kSmallRows));
+        large.push_back(OpenToFirstFrame(getReader, 2, nRows));
+        fetchSmall.push_back(FetchMs(proxy, 1));
+        fetchLarge.push_back(FetchMs(proxy, 2));
+        bComplete = bComplete && small.back() >= 0 && large.back() >= 0;
+    }
+    std::error_code ignored;
+    fs::remove_all(store, ignored);
+    if (!bComplete) {
+        fwprintf(stderr, L"DownloadPagesBench: a window did not show all its rows; the figures mean nothing\n");
+        return 1;
+    }
+
+    const double msSmall = TestUtil::Median(small);
+    const double msLarge = TestUtil::Median(large);
+    const double ratio = msSmall > 0 ? msLarge / msSmall : 0;
+    const double msFetchSmall = TestUtil::Median(fetchSmall);
+    const double msFetchLarge = TestUtil::Median(fetchLarge);
+    const double msOwnSmall = msSmall - 2 * msFetchSmall;
+    const double msOwnLarge = msLarge - 2 * msFetchLarge;
+    wprintf(L"DownloadPagesBench: ShowActivity to the first painted frame, median of %d runs\n", nRuns);
+    wprintf(L"%-32ls %14ls %14ls %8ls\n", L"", L"10 + 10 rows", L"large", L"ratio");
+    wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx   (goal <= 2x; large = %d + %d rows)\n", L"activity window", msSmall,
+            msLarge, ratio, nRows, nRows);
+    wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx\n", L"one GetActivityInfo (service)", msFetchSmall, msFetchLarge,
+            msFetchSmall > 0 ? msFetchLarge / msFetchSmall : 0);
+    wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx\n", L"window without its two fetches", msOwnSmall, msOwnLarge,
+            msOwnSmall > 0 ? msOwnLarge / msOwnSmall : 0);
+    if (HasArg(argc, argv, L"--check") && ratio > 2.0) return 1;
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "pages/DownloadForTax.h"
+#include "pages/DownloadDetail.h"
+#include "BaseLib/BaseLib.h"
+#include "data/CActivityInfo.h"
+#include "window/DetailWindow.h"
+#include <cwchar>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kSkinFile[] = L"/skin/Quillbox/DownloadDetail.xml";
+const wchar_t kListName[] = L"TaxFiles";
+
+} // namespace
+
+IPage* DownloadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+{
+    if (pActivity == nullptr) return nullptr;
+    return new DownloadForTax(pActivity, pWindow);
+}
+
+DownloadForTax::DownloadForTax(CActivityInfo* pActivity, DetailWindow* pOwner)
+    : m_pActivity(pActivity), m_pOwner(pOwner)
+{
+}
+
+DownloadForTax::~DownloadForTax() = default;
+
+void DownloadForTax::DoInit()
+{
+    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
+    strSkin += kSkinFile;
+    CDialogBuilder builder;
+    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr,
+                                       m_pOwner != nullptr ? m_pOwner->GetBuilderCallback() : nullptr,
+                                       m_pOwner != nullptr ? m_pOwner->GetManager() : GetManager());
+    SetAttribute(L"vscrollbar", L"true");
+    if (pRoot != nullptr) Add(pRoot);
+    else RemoveAll();
+
+    CListUI* pList = FindList();
+    if (pList != nullptr && m_pActivity != nullptr) {
+        // A null entry still gets a row, built from an empty record.
+        for (int i = 0; i < m_pActivity->m_lstDownload.GetSize(); ++i)
+            pList->Add(new DownloadDetail(this, m_pActivity->m_lstDownload.GetAt(i)));
+    }
+    EnableScrollBar(false, false);
+}
+
+int DownloadForTax::GetCompletionState()
+{
+    CListUI* pList = FindList();
+    if (pList == nullptr) return kCompletionNothing;
+    int nRows = 0;
+    int nDownloaded = 0;
+    int nNotDownloaded = 0;
+    for (int i = 0; i < pList->GetCount(); ++i) {
+        auto* pRow = static_cast<DownloadDetail*>(pList->GetItemAt(i)->GetInterface(DownloadDetail::kInterface));
+        if (pRow == nullptr) continue;
+        ++nRows;
+        nDownloaded += pRow->GetInfo().m_nState == 1;
+        nNotDownloaded += pRow->GetInfo().m_nState == 0;
+    }
+    if (nDownloaded == nRows) return kCompletionAllDone;
+    return nNotDownloaded != nRows ? kCompletionPartly : kCompletionNothing;
+}
+
+CListUI* DownloadForTax::FindList()
+{
+    CControlUI* pList = FindSubControl(kListName);
+    if (pList == nullptr || _wcsicmp(pList->GetClass(), L"ListUI") != 0) return nullptr;
+    return static_cast<CListUI*>(pList);
+}

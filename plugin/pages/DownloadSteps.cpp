@@ -1,0 +1,85 @@
+#include "pages/DownloadSteps.h"
+#include "BaseLib/BaseLib.h"
+#include "BaseLib/CLog.h"
+#include "MsgBox/SMessageBoxEx.h"
+#include "data/CDownLoadFileInfo.h"
+#include "dialogs/ModalMsgBox.h"
+#include "dialogs/ProgressWindow.h"
+#include "dialogs/ServiceFileOpener.h"
+#include "reader/LogLines.h"
+#include "window/ListRow.h"
+
+namespace {
+
+const wchar_t kTag[] = L"DownloadSteps";
+const wchar_t kDownloadFailed[] = L"下载失败，请重试";
+
+// The states of a tax-patch or feedback file.
+enum : int {
+    kNotDownloaded = 0,
+    kDownloaded = 1,
+};
+
+} // namespace
+
+const wchar_t DownloadSteps::kOpenLink[] = L"open";
+const wchar_t DownloadSteps::kDownloadLink[] = L"down";
+
+bool DownloadSteps::IsBusy(const CDownLoadFileInfo& info)
+{
+    return ProgressWindow::IsRecordBusy(&info);
+}
+
+bool DownloadSteps::IsPresent(const CDownLoadFileInfo& info)
+{
+    if (!IsServiceFileName(info.m_strFileName)) return false;
+    // GetFileAttributesW rather than the shell's path tests, which take MAX_PATH buffers.
+    const BaseLib::CTString path = JoinPath(info.m_strLocalFolder, info.m_strFileName);
+    const DWORD dwAttributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+int DownloadSteps::Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName)
+{
+    BaseLib::CTString folder = info.m_strLocalFolder;
+    const int nChoice = ShowFileMessageBox(pstrShownName, folder);
+    if (nChoice == kFileBoxSaveAs) info.m_strLocalFolder = folder;
+    return nChoice == kFileBoxOpen || nChoice == kFileBoxSaveAs ? nChoice : kFileBoxGiveUp;
+}
+
+bool DownloadSteps::Fetch(CDownLoadFileInfo& info, int nContextCode)
+{
+    bool bFetched = false;
+    if (IsServiceFileName(info.m_strFileName)) {
+        ProgressWindow progress(&info, nContextCode);
+        bFetched = progress.RunModal() == kTransferSucceeded;
+    } else {
+        CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"id=%d: the file name is not a plain name",
+                                info.m_nId);
+    }
+    if (!bFetched) SMessageBoxEx(kDownloadFailed, SMB_ERROR, nullptr, 1);
+    return bFetched;
+}
+
+bool DownloadSteps::Open(const CDownLoadFileInfo& info)
+{
+    return OpenServiceFile(info.m_strLocalFolder, info.m_strFileName);
+}
+
+LPCTSTR DownloadSteps::StateText(int nState)
+{
+    switch (nState) {
+    case kNotDownloaded: return L"未下载";
+    case kDownloaded: return L"已下载";
+    default: return nullptr;
+    }
+}
+
+void DownloadSteps::ResetLinks(DuiLib::CHorizontalLayoutUI* pLayout, int nState, bool bValid, const CRowStyle& style,
+                               const DuiLib::CDelegateBase& delegate)
+{
+    pLayout->RemoveAll();
+    if (!bValid) return;
+    if (nState == kDownloaded) ListRow::AddActionButton(pLayout, L"打开", kOpenLink, style, delegate);
+    else if (nState == kNotDownloaded) ListRow::AddActionButton(pLayout, L"下载", kDownloadLink, style, delegate);
+}

@@ -1,0 +1,63 @@
+#include "pages/FeedBackForTax.h"
+#include "pages/FeedBackDetail.h"
+#include "BaseLib/BaseLib.h"
+#include "data/CActivityInfo.h"
+#include "data/CFeedBackInfo.h"
+#include "window/DetailWindow.h"
+#include "window/ListRow.h"
+#include <cwchar>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kSkinFile[] = L"skin/Quillbox/FeedBack.xml";
+const wchar_t kListName[] = L"FeedBack";
+
+} // namespace
+
+IPage* FeedBackForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+{
+    if (pActivity == nullptr) return nullptr;
+    return new FeedBackForTax(pWindow, pActivity);
+}
+
+FeedBackForTax::FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity) : m_pActivity(pActivity)
+{
+    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
+    strSkin += kSkinFile;
+    CDialogBuilder builder;
+    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr,
+                                       pOwner != nullptr ? pOwner->GetBuilderCallback() : nullptr,
+                                       pOwner != nullptr ? pOwner->GetManager() : nullptr);
+    SetAttribute(L"autofixed", L"true");
+    if (pRoot != nullptr) Add(pRoot);
+    else RemoveAll();
+
+    CControlUI* pList = FindSubControl(kListName);
+    if (pList == nullptr || _wcsicmp(pList->GetClass(), L"ListUI") != 0 || m_pActivity == nullptr) return;
+    auto* pFeedBack = static_cast<CListUI*>(pList);
+    for (int i = 0; i < m_pActivity->m_lstFeedBack.GetSize(); ++i) {
+        const CFeedBackInfo* pGroup = m_pActivity->m_lstFeedBack.GetAt(i);
+        if (pGroup == nullptr) continue;
+        for (int j = 0; j < pGroup->m_lstFile.GetSize(); ++j) {
+            if (const CFeedBackFileInfo* pFile = pGroup->m_lstFile.GetAt(j))
+                pFeedBack->Add(new FeedBackDetail(this, pFile));
+        }
+    }
+}
+
+FeedBackForTax::~FeedBackForTax() = default;
+
+void FeedBackForTax::DoInit()
+{
+    EnableScrollBar(false, false);
+    EnableScrollBar(true, false);
+}
+
+void FeedBackForTax::ShowMissingChannelOnce()
+{
+    if (m_bMissingChannelShown) return;
+    m_bMissingChannelShown = true;
+    ListRow::ShowMissingChannelMessage();
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "DuiLib/UIlib.h"
+#include "pages/IPage.h"
+
+class CActivityInfo;
+class DetailWindow;
+
+// The feedback page: one FeedBackDetail row in FeedBack for every file of every feedback
+// group, in group and file order; empty groups and empty entries get none. It takes no part
+// in the activity's completion.
+class FeedBackForTax : public DuiLib::CVerticalLayoutUI, public IPage {
+public:
+    FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity);
+    ~FeedBackForTax() override;
+
+    // The page table's entry.
+    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+
+    DuiLib::CControlUI* GetControl() override { return this; }
+    void DoInit() override;
+
+    // For the rows.
+    CActivityInfo* GetActivity() const { return m_pActivity; }
+    // The missing-channel message, once for the page however many rows lack the channel.
+    void ShowMissingChannelOnce();
+
+private:
+    CActivityInfo* m_pActivity; // the window's record; not owned, never changed here
+    bool m_bMissingChannelShown = false;
+};
