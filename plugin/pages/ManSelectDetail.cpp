@@ -6,6 +6,7 @@
 #include "BaseLib/CLog.h"
 #include "data/CActivityInfo.h"
 #include "dialogs/ProgressWindow.h"
+#include "dialogs/ServiceFileOpener.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
@@ -31,7 +32,7 @@ ManSelectDetail::ManSelectDetail(UploadForTax* pPage, const CUploadFileInfo* pSo
     if (m_pProxy == nullptr) return;
     if (pSource != nullptr) {
         m_info.CopyFrom(pSource);
-        if (!m_info.m_strFileName.IsEmpty() && !IsPlainLeafName(m_info.m_strFileName)) {
+        if (!m_info.m_strFileName.IsEmpty() && !IsServiceFileName(m_info.m_strFileName)) {
             CLog::Instance()->LogEx(kPluginLogLevel, L"ManSelectDetail::ManSelectDetail", __LINE__,
                                     L"id=%d: file name is not a plain name", m_info.m_nId);
             m_info.m_strFileName.Empty();

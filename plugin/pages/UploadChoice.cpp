@@ -98,7 +98,7 @@ bool OpenUploadedFile(CUploadFileInfo& info, const CActivityInfo& activity, cons
     if (!UploadFileExists(info.m_strLocalFolder, info.m_strFileName)) {
         ProgressWindow progress(&info, activity.m_nContextCode);
         // The service names the fetched file; only a plain name inside the folder is opened.
-        if (progress.RunModal() != kTransferSucceeded || !IsPlainLeafName(info.m_strFileName)) {
+        if (progress.RunModal() != kTransferSucceeded || !IsServiceFileName(info.m_strFileName)) {
             (void)SMessageBoxEx(pstrFetchFailed, SMB_ERROR, nullptr, 1);
             return false;
         }

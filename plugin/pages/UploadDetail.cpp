@@ -5,6 +5,7 @@
 #include "BaseLib/CLog.h"
 #include "data/CActivityInfo.h"
 #include "dialogs/ProgressWindow.h"
+#include "dialogs/ServiceFileOpener.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
@@ -47,7 +48,7 @@ UploadDetail::UploadDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) 
     m_info.CopyFrom(pSource);
     // The file name is joined to the folder, tested and opened: one with path parts is
     // treated as missing.
-    if (!m_info.m_strFileName.IsEmpty() && !IsPlainLeafName(m_info.m_strFileName)) {
+    if (!m_info.m_strFileName.IsEmpty() && !IsServiceFileName(m_info.m_strFileName)) {
         CLog::Instance()->LogEx(kPluginLogLevel, L"UploadDetail::UploadDetail", __LINE__,
                                 L"id=%d: file name is not a plain name", m_info.m_nId);
         m_info.m_strFileName.Empty();
