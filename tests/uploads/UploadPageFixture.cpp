@@ -44,11 +44,11 @@ std::vector<std::wstring> FileNames(const std::wstring& folder)
 HMODULE UploadPageFixture::s_module = nullptr;
 GetReaderFn UploadPageFixture::s_getReader = nullptr;
 
-void UploadPageFixture::SetUpTestSuite()
+void UploadPageFixture::LoadPlugin(const wchar_t* pstrFixture)
 {
     if (s_getReader != nullptr) return;
     const wchar_t* fixtures = _wgetenv(L"QUILL_FIXTURES");
-    const std::wstring dll = std::wstring(fixtures ? fixtures : L"") + L"\\reference\\Quillbox.dll";
+    const std::wstring dll = std::wstring(fixtures ? fixtures : L"") + L"\\" + pstrFixture + L"\\Quillbox.dll";
     // Kept loaded for the whole run: DuiLib's resource path follows this module.
     s_module = ::LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     ASSERT_NE(s_module, nullptr);

@@ -30,7 +30,9 @@ struct RowView {
 
 class UploadPageFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite();
+    // The plug-in of the "reference" fixture; a suite of its own may load another.
+    static void SetUpTestSuite() { LoadPlugin(L"reference"); }
+    static void LoadPlugin(const wchar_t* pstrFixture);
     void SetUp() override;
     void TearDown() override;
 

@@ -363,7 +363,9 @@ TEST_F(UploadPageTest, ClosedActivityOffersOnlyViewingAndNoNewFiles)
     // The recorded free file keeps its row (hidden with the area), without an empty slot.
     ASSERT_EQ(Rows(kReady).size(), 1u) << "no empty slot";
     EXPECT_EQ(RowAt(kReady, 0).buttons, (Names{L"singleupload", L"remove"}));
-    // A drop is not a pick either.
+    // A drop is not a pick either: the window does not take drops, and one sent anyway
+    // changes nothing.
+    EXPECT_FALSE(::GetWindowLongW(m_hWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     EXPECT_TRUE(Drop(Row(kMust, 0), {UserFile(L"花名册.xlsx")}).empty());
     EXPECT_TRUE(RowAt(kMust, 0).buttons.empty());
     EXPECT_EQ(RowAt(kMust, 0).labels[4], L"");
@@ -411,6 +413,7 @@ TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
     ASSERT_TRUE(TestUtil::CreateSparseFile(large, 10485760));
     const std::wstring x = UserFile(L"x.pdf"), y = UserFile(L"y.pdf"), z = UserFile(L"z.pdf");
     ASSERT_NE(Open(1107), nullptr);
+    EXPECT_TRUE(::GetWindowLongW(m_hWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "the shell may drop on the window";
 
     const struct {
         const char* what;
