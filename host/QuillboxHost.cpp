@@ -6,6 +6,7 @@
 //   --click presses a control of the activity window once, as a user would, so that a
 //   picture can show another page)
 #include "DuiLib/UIlib.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <cstdio>
@@ -78,25 +79,6 @@ void Report(const Options& options, const std::wstring& message)
     fwprintf(stderr, L"QuillboxHost: %ls\n", message.c_str());
     fflush(stderr);
     if (!options.bNoDialogs) ::MessageBoxW(nullptr, message.c_str(), L"QuillboxHost", MB_OK | MB_ICONERROR);
-}
-
-std::wstring OwnFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::wstring();
-    std::wstring folder(path, length);
-    size_t slash = folder.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
-}
-
-HMODULE LoadBesideItsDependencies(const std::wstring& path)
-{
-    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr,
-                                      LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-    if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
-        module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    return module;
 }
 
 struct WindowQuery {
@@ -216,10 +198,14 @@ int Run(int argc, wchar_t** argv)
         return kBadArguments;
     }
 
-    std::wstring path = OwnFolder() + L"\\Quillbox.dll";
-    Handles::unique_hmodule plugin(LoadBesideItsDependencies(path));
+    // Empty when the host's own path is unknown: the plug-in is then not loaded at all,
+    // rather than from the current drive's root or the search path.
+    const std::wstring path = Handles::ModuleSibling(nullptr, L"Quillbox.dll");
+    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside(path.c_str());
     if (!plugin) {
-        Report(options, L"cannot load " + path + L" (error " + std::to_wstring(::GetLastError()) + L")");
+        const DWORD error = ::GetLastError();
+        Report(options, L"cannot load " + (path.empty() ? std::wstring(L"Quillbox.dll beside the host") : path) +
+                            L" (error " + std::to_wstring(error) + L")");
         return kNoPlugin;
     }
     auto getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")));

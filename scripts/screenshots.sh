@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows sample activities in the real host on a virtual display and saves a screenshot of
 # each: scripts/screenshots.sh [--docs] [activity id[@control] ...]
-#   (default: 1001 1001@feedback_f 1002 1003 1005 1020 1021 1024; "@control" clicks that control of the window
-#   first, as a user would, to show another page)
+#   (default: 1001 1001@feedback_f 1001@down 1002 1003 1005 1020 1021 1024; "@control" clicks that
+#   control of the window first, as a user would, to show another page or a question)
 # Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/;
 # with --docs the window alone is also cut out into docs/screenshots/.
 set -euo pipefail
@@ -15,7 +15,7 @@ host_exe=$build/bin/QuillboxHost.exe
 docs=0
 if [ "${1:-}" = "--docs" ]; then docs=1; shift; fi
 ids=("$@")
-[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1002 1003 1005 1020 1021 1024)
+[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1001@down 1002 1003 1005 1020 1021 1024)
 
 [ -f "$host_exe" ] || { echo "screenshots: $host_exe is missing; build first" >&2; exit 1; }
 mkdir -p "$out"
@@ -82,10 +82,10 @@ grab_when_settled() {
 }
 
 status=0
-for spec in "${ids[@]}"; do
-  id=${spec%%@*}
+for shot in "${ids[@]}"; do
+  id=${shot%%@*}
   click=""
-  [ "$spec" = "$id" ] || click=${spec#*@}
+  [ "$shot" = "$id" ] || click=${shot#*@}
   file=$out/activity-$id${click:+-$click}.png
   args=(--no-dialogs --close-after 15000)
   [ -z "$click" ] || args+=(--click "$click")
@@ -94,17 +94,19 @@ for spec in "${ids[@]}"; do
   if grab_when_settled "$file"; then
     echo "screenshots: $file"
     if [ $docs = 1 ]; then
-      case $spec in
-        1001) name=valid;; 1001@feedback_f) name=feedback;; 1002) name=expired;; 1003) name=invalid;;
-        1005) name=empty;; 1020) name=uploads;; 1021) name=reupload;; 1022) name=uploads-closed;;
-        1024) name=free-uploads;; *) name=sample${click:+-$click};;
+      case $shot in
+        1001) name=valid;; 1001@feedback_f) name=feedback;; 1001@down) name=filebox;;
+        1002) name=expired;; 1003) name=invalid;;
+        1005) name=empty;; 1030) name=forms;; 1031) name=rereport;; 1032) name=reportall;;
+        1020) name=uploads;; 1021) name=reupload;; 1022) name=uploads-closed;; 1024) name=free-uploads;;
+        *) name=sample${click:+-$click};;
       esac
       mkdir -p "$here/docs/screenshots"
       convert "$file" -fuzz 1% -trim +repage -strip -define png:exclude-chunks=date,time \
         "$here/docs/screenshots/activity-$id-$name.png"
     fi
   else
-    echo "screenshots: nothing to see for activity $spec" >&2
+    echo "screenshots: nothing to see for activity $shot" >&2
     status=1
   fi
   kill "$host_pid" 2>/dev/null || true

@@ -2,7 +2,7 @@
 // records, against reading and parsing the same store file with jsoncpp alone, measured in
 // the same run (median of several runs). The goal is a ratio of at most 2.
 #include "ActivityGenerator.h"
-#include "TestUtil.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
@@ -30,7 +30,11 @@ double Milliseconds(const std::function<void()>& work)
            static_cast<double>(frequency.QuadPart);
 }
 
-using TestUtil::Median;
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 std::string ReadFileBytes(const std::wstring& path)
 {
@@ -61,25 +65,18 @@ bool ParseAlone(const std::wstring& path)
     return reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors);
 }
 
-std::wstring Folder(const std::wstring& path)
-{
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
 } // namespace
 
 int main()
 {
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
     wchar_t temp[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, temp);
     const std::wstring store =
         std::wstring(temp) + L"linkagent-bench-" + std::to_wstring(GetCurrentProcessId());
     SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
-    const std::wstring library = Folder(self) + L"\\LinkAgent.dll";
-    Handles::unique_hmodule channel(LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    const std::wstring library = Handles::ModuleSibling(nullptr, L"LinkAgent.dll");
+    Handles::unique_hmodule channel = Handles::LoadLibraryBeside(library.c_str());
     auto get = channel ? reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(
                              GetProcAddress(channel.Get(), "GetChannelProxy")))
                        : nullptr;

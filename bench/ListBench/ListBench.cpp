@@ -13,14 +13,14 @@
 
 namespace {
 
+using TestUtil::Median;
+using TestUtil::NowMs;
+
 struct CRunFigures {
     double msFirstFrame = 0;
     double msRepaint = 0;
     bool bPainted = false;
 };
-
-using TestUtil::Median;
-using TestUtil::NowMs;
 
 // Committed private memory of the process, summed over its address space. (Wine leaves
 // the private-usage counter of GetProcessMemoryInfo at zero, so it is counted here.)

@@ -18,14 +18,8 @@
 namespace {
 
 using TestUtil::ExeFolder;
-
-double NowMs()
-{
-    LARGE_INTEGER counter{}, frequency{};
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using TestUtil::Median;
+using TestUtil::NowMs;
 
 // Bytes with no runs of zeros, so neither copy can skip any of them.
 bool WriteSource(const std::wstring& path, size_t mebibytes)
@@ -44,13 +38,6 @@ bool WriteSource(const std::wstring& path, size_t mebibytes)
         if (!WriteFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr)) return false;
     }
     return true;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
 }
 
 struct Download {
@@ -89,8 +76,7 @@ double DurableCopy(const std::wstring& source, const std::wstring& target)
 // The channel's DownloadFile called on this thread, without the window and its worker.
 double DirectDownload(const std::wstring& folder, const wchar_t* name)
 {
-    Handles::unique_hmodule library(LoadLibraryExW((ExeFolder() + L"\\LinkAgent.dll").c_str(), nullptr,
-                                                   LOAD_WITH_ALTERED_SEARCH_PATH));
+    Handles::unique_hmodule library = Handles::LoadLibraryBeside((ExeFolder() + L"\\LinkAgent.dll").c_str());
     auto get = library ? reinterpret_cast<GetChannelProxyFn>(
                              reinterpret_cast<void*>(GetProcAddress(library.Get(), "GetChannelProxy")))
                        : nullptr;

@@ -3,6 +3,7 @@
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "CustomUI/FileIcon.h"
+#include "UniqueHandle.h"
 #include "window/PluginControls.h"
 
 using namespace DuiLib;
@@ -22,7 +23,14 @@ int RunFileMessageBox(LPCTSTR pstrName, LPCTSTR pstrFolder, CDuiString& strChose
             return kFileBoxGiveUp;
         }
         box.CenterWindow();
-        const int result = static_cast<int>(box.ShowModal());
+        box.ShowModal();
+        // The loop ended without the window (a WM_QUIT): nobody answered, and the window
+        // must not outlive the object its procedure reaches.
+        if (::IsWindow(box.GetHWND())) {
+            Handles::DestroyWindowHandle(box.GetHWND());
+            return kFileBoxGiveUp;
+        }
+        const int result = box.GetAnswer();
         if (result == kFileBoxSaveAs) strChosen = box.GetChosenFolder();
         return result;
     } catch (...) {
@@ -111,12 +119,18 @@ void ModalMsgBox::OnClick(TNotifyUI& msg)
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (name == L"close" || name == L"cancel") {
-        Close(kFileBoxGiveUp);
+        Answer(kFileBoxGiveUp);
     } else if (name == L"saveas") {
         ChooseFolder();
     } else if (name == L"ok") {
-        Close(kFileBoxOpen);
+        Answer(kFileBoxOpen);
     }
+}
+
+void ModalMsgBox::Answer(int nAnswer)
+{
+    m_nAnswer = nAnswer;
+    Close(nAnswer);
 }
 
 // A cancelled choice leaves the box open, so the user can still press another button.
@@ -125,5 +139,5 @@ void ModalMsgBox::ChooseFolder()
     wchar_t folder[260] = {};
     if (!OpenSelPathDialog(folder, m_hWnd, m_strStartFolder, L"选择文件路径")) return;
     m_strChosenFolder = folder;
-    Close(kFileBoxSaveAs);
+    Answer(kFileBoxSaveAs);
 }

@@ -12,8 +12,8 @@ enum : int {
 };
 
 // Shows one box for the file name; strFolder is where the folder choice starts and, for
-// kFileBoxSaveAs only, receives the chosen folder. Any other value (the box closed some
-// other way) means giving up as well.
+// kFileBoxSaveAs only, receives the chosen folder. A box closed without one of its buttons
+// (Alt+F4, the system menu, the taskbar, a WM_QUIT) answers kFileBoxGiveUp.
 int ShowFileMessageBox(LPCTSTR pstrName, BaseLib::CTString& strFolder);
 int ShowFileMessageBox(LPCTSTR pstrName, DuiLib::CDuiString& strFolder);
 
@@ -24,6 +24,9 @@ public:
 
     // Empty until "saveas" got a folder.
     const DuiLib::CDuiString& GetChosenFolder() const { return m_strChosenFolder; }
+    // The button's result once one closed the box; kFileBoxGiveUp for every other close
+    // (Alt+F4, the system menu, the taskbar), whose WM_CLOSE carries 0 like "ok".
+    int GetAnswer() const { return m_nAnswer; }
 
     LPCTSTR GetWindowClassName() const override;
     void Notify(DuiLib::TNotifyUI& msg) override;
@@ -38,9 +41,11 @@ protected:
 private:
     void OnWindowInit();
     void ChooseFolder();
+    void Answer(int nAnswer);
 
     DuiLib::CDuiString m_strShownName;
     DuiLib::CDuiString m_strDescription;
     DuiLib::CDuiString m_strStartFolder;
     DuiLib::CDuiString m_strChosenFolder;
+    int m_nAnswer = kFileBoxGiveUp;
 };

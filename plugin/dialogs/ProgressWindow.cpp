@@ -28,21 +28,6 @@ LONGLONG Now()
     return counter.QuadPart;
 }
 
-// COM for the worker's one channel call, as a single-threaded apartment.
-class ComApartment {
-public:
-    ComApartment() : m_hr(CoInitialize(nullptr)) {}
-    ~ComApartment()
-    {
-        if (SUCCEEDED(m_hr)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    HRESULT m_hr;
-};
-
 // Waits for the thread to end while still answering messages sent to this thread, so a
 // worker that sends to a window of ours cannot deadlock with us.
 void WaitAnsweringSentMessages(HANDLE hThread)
@@ -243,7 +228,7 @@ DWORD WINAPI ProgressWindow::TransferThreadProc(LPVOID pWindow)
     // Taken before the post, after which the window is not touched again.
     const HMODULE hSelf = static_cast<ProgressWindow*>(pWindow)->m_hKeepLoaded.Release();
     {
-        ComApartment apartment;
+        Handles::com_apartment apartment;   // for the worker's one channel call
         while (RunTransfer(static_cast<ProgressWindow*>(pWindow))) {
         }
     }

@@ -45,11 +45,9 @@ void DownloadDetail::DoInit()
 void DownloadDetail::RefreshState()
 {
     if (m_pActionLayout == nullptr) return;
-    m_pNameLabel->SetText(m_info.m_strDisplayName);
-    if (LPCTSTR pstrState = DownloadSteps::StateText(m_info.m_nState)) m_pStateLabel->SetText(pstrState);
-    m_pInfoLabel->SetText(m_info.m_strDownloadInfo);
-    DownloadSteps::ResetLinks(m_pActionLayout, m_info.m_nState, m_pPage->GetActivity()->m_bValid,
-                              CRowStyle::Download, MakeDelegate(this, &DownloadDetail::OnActionEvent));
+    DownloadSteps::ShowRecord({m_pNameLabel, m_pStateLabel, m_pInfoLabel, m_pActionLayout}, m_info.m_strDisplayName,
+                              m_info, m_pPage->GetActivity()->m_bValid, CRowStyle::Download,
+                              MakeDelegate(this, &DownloadDetail::OnActionEvent));
 }
 
 bool DownloadDetail::OnActionEvent(void* pEvent)

@@ -75,11 +75,16 @@ LPCTSTR DownloadSteps::StateText(int nState)
     }
 }
 
-void DownloadSteps::ResetLinks(DuiLib::CHorizontalLayoutUI* pLayout, int nState, bool bValid, const CRowStyle& style,
-                               const DuiLib::CDelegateBase& delegate)
+void DownloadSteps::ShowRecord(const CRowView& row, LPCTSTR pstrName, const CDownLoadFileInfo& info, bool bValid,
+                               const CRowStyle& style, const DuiLib::CDelegateBase& delegate)
 {
-    pLayout->RemoveAll();
+    row.pNameLabel->SetText(pstrName);
+    if (LPCTSTR pstrState = StateText(info.m_nState)) row.pStateLabel->SetText(pstrState);
+    row.pInfoLabel->SetText(info.m_strDownloadInfo);
+    row.pActionLayout->RemoveAll();
     if (!bValid) return;
-    if (nState == kDownloaded) ListRow::AddActionButton(pLayout, L"打开", kOpenLink, style, delegate);
-    else if (nState == kNotDownloaded) ListRow::AddActionButton(pLayout, L"下载", kDownloadLink, style, delegate);
+    if (info.m_nState == kDownloaded)
+        ListRow::AddActionButton(row.pActionLayout, L"打开", kOpenLink, style, delegate);
+    else if (info.m_nState == kNotDownloaded)
+        ListRow::AddActionButton(row.pActionLayout, L"下载", kDownloadLink, style, delegate);
 }

@@ -37,8 +37,17 @@ public:
     // "已下载" for 1, "未下载" for 0, null (leave the column) for any other state.
     static LPCTSTR StateText(int nState);
 
-    // Removes the row's links; while the activity is valid adds "打开" / "open" for state 1 or
-    // "下载" / "down" for state 0.
-    static void ResetLinks(DuiLib::CHorizontalLayoutUI* pLayout, int nState, bool bValid, const CRowStyle& style,
-                           const DuiLib::CDelegateBase& delegate);
+    // A row's labels and links.
+    struct CRowView {
+        DuiLib::CLabelUI* pNameLabel;
+        DuiLib::CLabelUI* pStateLabel;
+        DuiLib::CLabelUI* pInfoLabel;
+        DuiLib::CHorizontalLayoutUI* pActionLayout;
+    };
+
+    // Shows the record in the row: the name, the state text (kept for another state), the
+    // information, and the links: while the activity is valid "打开" / "open" for state 1 or
+    // "下载" / "down" for state 0, none otherwise.
+    static void ShowRecord(const CRowView& row, LPCTSTR pstrName, const CDownLoadFileInfo& info, bool bValid,
+                           const CRowStyle& style, const DuiLib::CDelegateBase& delegate);
 };

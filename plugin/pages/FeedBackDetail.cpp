@@ -41,11 +41,9 @@ FeedBackDetail::~FeedBackDetail()
 void FeedBackDetail::RefreshState()
 {
     if (m_pActionLayout == nullptr) return;
-    m_pNameLabel->SetText(m_info.m_strFileName);
-    if (LPCTSTR pstrState = DownloadSteps::StateText(m_info.m_nState)) m_pStateLabel->SetText(pstrState);
-    m_pInfoLabel->SetText(m_info.m_strDownloadInfo);
-    DownloadSteps::ResetLinks(m_pActionLayout, m_info.m_nState, m_pPage->GetActivity()->m_bValid,
-                              CRowStyle::FeedBack, MakeDelegate(this, &FeedBackDetail::OnActionEvent));
+    DownloadSteps::ShowRecord({m_pNameLabel, m_pStateLabel, m_pInfoLabel, m_pActionLayout}, m_info.m_strFileName,
+                              m_info, m_pPage->GetActivity()->m_bValid, CRowStyle::FeedBack,
+                              MakeDelegate(this, &FeedBackDetail::OnActionEvent));
     m_pProxy->UpdateFileState(m_info.m_nId, m_info.m_nState, m_info.m_strDownloadInfo, kFileStateFile);
 }
 

@@ -3,6 +3,7 @@
 #include "data/CRequirementQuery.h"
 #include "pages/DownloadForTax.h"
 #include "pages/FeedBackForTax.h"
+#include "pages/FormDetailLogic.h"
 #include "pages/UploadForTax.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmp
 const PageKind kPageKinds[] = {
     {L"taxpatch_f", &HasDownloads, &DownloadForTax::Create, true},
     {L"needup_f", &HasUploads, &UploadForTax::Create, true},
-    {L"fillform_f", &HasForms, nullptr, true},
+    {L"fillform_f", &HasForms, &FormDetailLogic::Create, true},
     {L"feedback_f", &HasFeedBack, &FeedBackForTax::Create, false},
 };
 

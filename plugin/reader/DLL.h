@@ -2,9 +2,10 @@
 #include "UniqueHandle.h"
 #include <windows.h>
 
-// One library loaded by full path. Its dependencies are searched in its own folder first;
-// the process's current directory is never touched, because worker threads load
-// libraries at the same time and a changed current directory invites planted DLLs.
+// One library loaded by fully qualified path; anything else (a bare name, "\x.dll" from an
+// unknown folder) is refused. Its dependencies are searched in its own folder first; the
+// process's current directory is never touched, because worker threads load libraries at
+// the same time and a changed current directory invites planted DLLs.
 class DLL {
 public:
     explicit DLL(const wchar_t* path);

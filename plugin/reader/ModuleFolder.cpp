@@ -1,22 +1,16 @@
 #include "reader/ModuleFolder.h"
+#include "ModulePath.h"
 #include "reader/DLL.h"
 #include "reader/DllModule.h"
-#include <shlwapi.h>
 
 BaseLib::CTString GetModuleFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = ::GetModuleFileNameW(DllModule::Instance().GetModule(), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return BaseLib::CTString();
-    ::PathRemoveFileSpecW(path);
-    return BaseLib::CTString(path);
+    return BaseLib::CTString(Handles::ModuleFolder(DllModule::Instance().GetModule()).c_str());
 }
 
 BaseLib::CTString GetChannelLibraryPath()
 {
-    BaseLib::CTString path = GetModuleFolder();
-    path += L"\\LinkAgent.dll";
-    return path;
+    return BaseLib::CTString(Handles::ModuleSibling(DllModule::Instance().GetModule(), L"LinkAgent.dll").c_str());
 }
 
 std::unique_ptr<DLL> LoadChannelLibrary()

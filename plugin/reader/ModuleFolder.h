@@ -5,10 +5,12 @@
 
 class DLL;
 
-// The folder of the plug-in's own file, without a trailing separator.
+// The folder of the plug-in's own file, without a trailing separator; empty when the system
+// cannot tell.
 BaseLib::CTString GetModuleFolder();
 
-// The module folder followed by "\LinkAgent.dll".
+// LinkAgent.dll in the module folder; empty when the folder is unknown, never a path that
+// the system would resolve against the current drive or the search path.
 BaseLib::CTString GetChannelLibraryPath();
 
 // Loads the channel library beside the plug-in; check IsLoaded() and GetError().

@@ -5,7 +5,8 @@
 CompletionReport CombineCompletion(const std::vector<int>& states)
 {
     auto all = [&](int wanted) {
-        return std::all_of(states.begin(), states.end(), [&](int state) { return state == wanted; });
+        return std::all_of(states.begin(), states.end(),
+                           [&](int state) { return state == wanted || state == kCompletionAbsent; });
     };
     if (all(kCompletionAllDone)) return {kCompletionAllDone, kCompletionCodeAllDone, true};
     if (all(kCompletionNothing)) return {kCompletionNothing, kCompletionCodeNothing, false};

@@ -371,7 +371,7 @@ void DetailWindow::UpdateCompletion()
     for (std::size_t i = 0; i < count; ++i) {
         if (!kinds[i].bCountsForCompletion) continue;
         IPage* page = i < m_pages.size() ? m_pages[i] : nullptr;
-        states.push_back(page ? page->GetCompletionState() : kCompletionAllDone);
+        states.push_back(page ? page->GetCompletionState() : kCompletionAbsent);
     }
     CompletionReport report = CombineCompletion(states);
     m_activity.m_nCompletion = report.nCompletion;

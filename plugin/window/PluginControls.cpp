@@ -2,6 +2,7 @@
 #include "window/InsideList.h"
 #include "window/InsideOption.h"
 #include "CustomUI/CControlConstructor.h"
+#include "CustomUI/CFormContainer.h"
 #include <cwchar>
 
 namespace {
@@ -17,10 +18,12 @@ struct PluginControl {
     DuiLib::CControlUI* (*pfnCreate)();
 };
 
-// The plug-in's own class names; the UI extension library knows its own ("CustomUI::...").
+// The plug-in's own class names, and the form editor's name for the UI extension library's
+// form container; the library knows its other controls by their own names ("CustomUI::...").
 const PluginControl kPluginControls[] = {
     {L"InsideList", &Make<InsideList>},
     {L"InsideOption", &Make<InsideOption>}, // both heights -1 until the skin sets them
+    {L"FormContainer", &Make<CFormContainer>},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "BaseLib/BaseLib.h"
 #include "TempFolder.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,10 @@ std::vector<std::wstring> Texts(const CList<CTString>& parts)
     return out;
 }
 
+// With the trailing separator, as GetDllPath answers.
 std::wstring ExeFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text = path;
-    return text.substr(0, text.rfind(L'\\') + 1);
+    return Handles::ModuleFolder(nullptr) + L"\\";
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& tail)

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 #include "window/CompletionReport.h"
 
-TEST(CompletionReport, OnlyThreeFinishedPagesMakeTheActivityDone)
+TEST(CompletionReport, OnlyFinishedPagesMakeTheActivityDone)
 {
+    constexpr int absent = kCompletionAbsent;
     const struct {
         int download, upload, form;
         int completion, code;
         bool doneEvent;
     } cases[] = {
-        {2, 2, 2, 2, 1, true},  // missing pages count as 2
+        {2, 2, 2, 2, 1, true},
+        {absent, absent, 2, 2, 1, true},
+        {absent, absent, absent, 2, 1, true},
+        {absent, absent, 0, 0, 0, false}, // only unfilled forms: nothing done, not partly
+        {0, absent, 2, 1, 2, false},
+        {absent, 1, absent, 1, 2, false},
         {0, 0, 0, 0, 0, false},
         {2, 0, 2, 1, 2, false},
         {0, 0, 2, 1, 2, false},

@@ -98,10 +98,12 @@ public:
         std::ifstream skin(SkinPath(), std::ios::binary);
         m_skin.assign(std::istreambuf_iterator<char>(skin), {});
     }
-    ~PrivateFixture()
+    // True when the copy is gone; the plug-in loaded from it must be unloaded first.
+    bool Remove() const
     {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+        return !error && !fs::exists(m_folder, error);
     }
     std::wstring Folder() const { return m_folder.wstring(); }
     const std::string& OriginalSkin() const { return m_skin; }
@@ -126,17 +128,23 @@ protected:
         ASSERT_TRUE(s_control->Load(s_fixture->Folder()));
         std::wstring dll = s_fixture->Folder() + L"\\Quillbox.dll";
         // Kept loaded for the whole suite: DuiLib's resource path follows this module.
-        s_module = ::LoadLibraryExW(dll.c_str(), nullptr,
-                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-        ASSERT_NE(s_module, nullptr);
+        s_module = Handles::LoadLibraryBeside(dll.c_str());
+        ASSERT_TRUE(s_module);
         s_getReader = reinterpret_cast<GetReaderFn>(
-            reinterpret_cast<void*>(::GetProcAddress(s_module, "GetReader")));
+            reinterpret_cast<void*>(::GetProcAddress(s_module.Get(), "GetReader")));
         ASSERT_NE(s_getReader, nullptr);
     }
     static void TearDownTestSuite()
     {
+        // The libraries of the copy are unloaded before it is removed, or it stays behind in
+        // the temporary folder after every run.
         delete s_control;
+        s_control = nullptr;
+        s_getReader = nullptr;
+        s_module.Reset();
+        EXPECT_TRUE(s_fixture->Remove()) << "the suite's copy of the fixture was left behind";
         delete s_fixture;
+        s_fixture = nullptr;
     }
 
     void SetUp() override
@@ -214,7 +222,7 @@ protected:
 
     static PrivateFixture* s_fixture;
     static RecordingControl* s_control;
-    static HMODULE s_module;
+    static Handles::unique_hmodule s_module;
     static GetReaderFn s_getReader;
 
 private:
@@ -223,7 +231,7 @@ private:
 
 PrivateFixture* DetailWindowTest::s_fixture = nullptr;
 RecordingControl* DetailWindowTest::s_control = nullptr;
-HMODULE DetailWindowTest::s_module = nullptr;
+Handles::unique_hmodule DetailWindowTest::s_module;
 GetReaderFn DetailWindowTest::s_getReader = nullptr;
 
 } // namespace

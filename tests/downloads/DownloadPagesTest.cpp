@@ -39,8 +39,7 @@ class DownloadPagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const wchar_t* fixtures = _wgetenv(L"QUILL_FIXTURES");
-        s_folder = (fs::path(fixtures ? fixtures : L"") / L"recording").wstring();
+        s_folder = TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\recording";
         s_plugin = new Plugin;
         s_control = new RecordingControl;
         ASSERT_TRUE(s_control->Load(s_folder));
@@ -183,15 +182,14 @@ TEST_F(DownloadPagesTest, RowsShowTheirStateAndTheLinksOfAValidActivityOnly)
 
 TEST_F(DownloadPagesTest, TheCompletionCountsDownloadedRows)
 {
-    // The activity has no other page; the pages it lacks count as done, so anything short of
-    // all downloaded is reported as partly done.
+    // The activity has no other page that counts, so the tax-patch page alone decides.
     const struct {
         const char* what;
         std::vector<int> states;
         int code;
     } cases[] = {
-        {"all downloaded", {1, 1}, 1}, {"none downloaded", {0, 0}, 2}, {"a mixture", {1, 0}, 2},
-        {"another state among downloaded rows", {1, 3}, 2},
+        {"all downloaded", {1, 1}, 1}, {"none downloaded", {0, 0}, 0}, {"a mixture", {1, 0}, 2},
+        {"another state among downloaded rows", {1, 3}, 2}, {"another state among new rows", {0, 3}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,6 +458,52 @@ TEST_F(DownloadPagesTest, FeedBackFilesPresentOpenWithoutADownloadAndSaveAsKeeps
     EXPECT_EQ(CountLines(Calls(), L"UpdateFileState(42,1,"), 2);
     ASSERT_TRUE(m_recording.WaitForOpened(2));
     EXPECT_EQ(fs::path(m_recording.Opened()[1]), m_chosen / L"另存.qbxdoc");
+}
+
+// The rows load the channel library after the window has: a library that stops answering a
+// proxy in between leaves the rows without a channel.
+bool LoseTheProxyForTheRows(const wchar_t*, void*, void* context)
+{
+    auto* control = static_cast<RecordingControl*>(context);
+    if (control->CallCount(L"GetActivityInfo") == 2) control->SetResult(L"GetChannelProxy", false);
+    return true;
+}
+
+TEST_F(DownloadPagesTest, RowsWithoutTheChannelStayEmptyAndTheMessageComesOncePerPage)
+{
+    AddDownload(1, L"a.qbxdoc", 1);
+    AddDownload(2, L"b.qbxdoc", 1);
+    AddFeedBackGroup({NewFeedBackFile(41, L"一.qbxdoc", 0), NewFeedBackFile(42, L"二.qbxdoc", 0)});
+    AddFeedBackGroup({NewFeedBackFile(43, L"三.qbxdoc", 0)});
+    control().SetHook(L"GetActivityInfo", &LoseTheProxyForTheRows, s_control);
+    // Room for three boxes: a box for every row would use them all.
+    int boxes = 0;
+    std::wstring text;
+    for (int i = 0; i < 3; ++i) {
+        TestDriver::AnswerNextWindow(TestDriver::IsSystemDialog(), [&](HWND box) {
+            ++boxes;
+            wchar_t buffer[64] = {};
+            ::GetDlgItemTextW(box, 0xFFFF, buffer, 64);
+            text = buffer;
+            TestDriver::PressButton(IDOK)(box);
+        }, 3000);
+    }
+    HWND window = Open();
+    TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }, 10000);
+    TestDriver::CancelAnswers();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(text, L"LinkAgent 不见了快找老钱");
+
+    ASSERT_EQ(RowCount(window, kFeedBack), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Row(window, kFeedBack, i)->GetCount(), 0) << "a feedback row stays empty";
+    ASSERT_EQ(RowCount(window, kTaxFiles), 2);
+    for (int i = 0; i < 2; ++i) {
+        // A tax-patch row still shows its columns, for an empty record.
+        EXPECT_EQ(Cell(window, kTaxFiles, i, 0), L"");
+        EXPECT_EQ(Cell(window, kTaxFiles, i, 1), L"未下载");
+        EXPECT_EQ(Links(window, kTaxFiles, i), L"down");
+    }
+    control().SetResult(L"GetChannelProxy", true);
 }
 
 TEST_F(DownloadPagesTest, ThousandsOfRowsAndEmptyGroupsBuildTheirPages)

@@ -1,4 +1,5 @@
 #include "SkinWindow.h"
+#include "TempFolder.h"
 #include <chrono>
 
 using namespace DuiLib;
@@ -13,21 +14,36 @@ std::wstring Nested(int depth)
     return xml + L"</Window>";
 }
 
-std::wstring TempFolder()
+// The files these tests write, in one folder per process (suites may run side by side).
+::TempFolder& SuiteFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, path);
-    // One folder per process: suites may run side by side.
-    std::wstring folder = std::wstring(path) + L"quill-duilib-test-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    static ::TempFolder folder(L"quill-duilib-test");
     return folder;
 }
+
+// With the trailing separator, as a resource path.
+std::wstring SkinFolder()
+{
+    return SuiteFolder().Path() + L"\\";
+}
+
+// Removes the folder when the suite ends; a file of it still open fails the run.
+class SuiteFolderRemoval : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        CPaintManagerUI::SetResourcePath(L"");
+        EXPECT_TRUE(::TempFolder::Remove(SuiteFolder().Path())) << "the suite's temporary folder was left behind";
+    }
+};
+
+::testing::Environment* const g_removal = ::testing::AddGlobalTestEnvironment(new SuiteFolderRemoval);
 
 } // namespace
 
 TEST(HostileSkin, BuilderAnswersNullOrSkipsWhatItCannotUse)
 {
-    CPaintManagerUI::SetResourcePath(TempFolder().c_str());
+    CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
     struct { const char* what; std::wstring xml; LPCTSTR firstClass; } cases[] = {
         {"unclosed element", L"<Window><VerticalLayout>", nullptr},
         {"lone bracket", L"<", nullptr},
@@ -64,7 +80,7 @@ TEST(HostileSkin, BuilderAnswersNullOrSkipsWhatItCannotUse)
 
 TEST(HostileSkin, SkinFileIsReadAsUtf8RelativeToTheResourcePath)
 {
-    std::wstring folder = TempFolder();
+    std::wstring folder = SkinFolder();
     std::string utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window><Label name=\"t\" text=\"\xE4\xBF\xA1\xE6\x81\xAF\"/></Window>";
     Handles::unique_file file(::CreateFileW((folder + L"utf8.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
@@ -130,7 +146,7 @@ TEST_F(SkinWindowTest, ImagesDrawWithDestSourceAndCorners)
     std::vector<DWORD> px(400);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) px[y * 20 + x] = x < 10 ? 0xFFFF0000 : 0xFF0000FF;
-    std::wstring path = TempFolder() + L"halves.png";
+    std::wstring path = SkinFolder() + L"halves.png";
     ASSERT_TRUE(TestDriver::CRenderedImage(20, 20, px).SavePng(path.c_str()));
     std::wstring skin = L"<Window size=\"200,100\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
                         L"<Control name=\"whole\" height=\"20\" width=\"40\" bkimage=\"" + path + L"\"/>"

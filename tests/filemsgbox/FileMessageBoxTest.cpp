@@ -142,6 +142,52 @@ TEST_F(FileMessageBoxTest, ShowsCaptionAndNameAlsoWhenTheNameIsEmpty)
     }
 }
 
+// Used to answer 0 ("open"): the system's close reached the modal result as WM_CLOSE's 0, and
+// the download pages then opened and ran the file.
+TEST_F(FileMessageBoxTest, ClosingWithoutAButtonGivesUp)
+{
+    const struct {
+        const char* what;
+        std::function<void(HWND)> close;
+    } cases[] = {
+        {"Alt+F4", [](HWND box) { PostMessageW(box, WM_SYSKEYDOWN, VK_F4, 1 << 29); }},
+        {"system menu or taskbar", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"close request from outside", [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseLib::CTString folder(m_strStart.c_str());
+        ModalSteps steps([&] {
+            HWND box = TestDriver::FindWindowWithControl(L"saveas");
+            if (!box) return false;
+            c.close(box);
+            return true;
+        });
+        EXPECT_EQ(ShowFileMessageBox(L"补丁.pdf", folder), kFileBoxGiveUp);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_STREQ(folder, m_strStart.c_str());
+        EXPECT_FALSE(TestDriver::FindWindowWithControl(L"saveas"));
+    }
+}
+
+// Used to answer 0 and leave the native window alive after its object was gone.
+TEST_F(FileMessageBoxTest, QuitDuringTheBoxGivesUpAndDestroysIt)
+{
+    BaseLib::CTString folder(m_strStart.c_str());
+    ModalSteps steps([&] {
+        if (!TestDriver::FindWindowWithControl(L"saveas")) return false;
+        PostQuitMessage(5);
+        return true;
+    });
+    EXPECT_EQ(ShowFileMessageBox(L"补丁.pdf", folder), kFileBoxGiveUp);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_FALSE(TestDriver::FindWindowWithControl(L"saveas"));
+    EXPECT_FALSE(FindWindowW(L"File Message Box", nullptr));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is passed on";
+    EXPECT_EQ(msg.wParam, 5u);
+}
+
 TEST_F(FileMessageBoxTest, DuiStringFolderIsReplacedLikeTheRecordsText)
 {
     CDuiString folder(m_strStart.c_str());

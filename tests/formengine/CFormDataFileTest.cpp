@@ -1,5 +1,9 @@
 #include "FormFixture.h"
+#include "FormEngine/AtomicFile.h"
 #include "FormEngine/CFormDataFile.h"
+#include "TestUtil.h"
+#include "UniqueHandle.h"
+#include <fstream>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,15 +12,9 @@ using namespace FormFixture;
 
 namespace {
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+using TestUtil::Wide;
 
-std::wstring Wide(const std::string& utf8)
-{
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &w[0], n);
-    return w;
-}
+std::string Narrow(const std::wstring& w) { return TestUtil::Utf8(w); }
 
 class DataFileTest : public ::testing::Test {
 protected:
@@ -115,4 +113,33 @@ TEST_F(DataFileTest, ValuesBreakingRulesLoadAndAreReported)
     EXPECT_EQ(problems[0].message, L"第1行 纳税人名称: 必须填写");
     EXPECT_EQ(problems[1].message, L"第3行 类型: 必须是列出的选项之一");
     EXPECT_EQ(problems[2].message, L"第4行 人数: 必须是不小于 0 的整数");
+}
+
+// A write that cannot replace the data file (here another program holds it open) must leave
+// the previous file whole and no temporary file beside it.
+TEST(AtomicFileTest, FailedReplaceKeepsThePreviousFile)
+{
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"quill-atomic-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"数据.xml";
+    std::wstring error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << Narrow(error);
+    ASSERT_TRUE(WriteFileAtomically(path, "newer", error)) << Narrow(error);
+    {
+        Handles::unique_file held(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(WriteFileAtomically(path, "lost", error));
+        EXPECT_NE(error.find(L"原来的文件未改动"), std::wstring::npos);
+    }
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    EXPECT_EQ(kept, "newer");
+    WIN32_FIND_DATAW data;
+    Handles::unique_find find(::FindFirstFileW((folder + L"~form-*").c_str(), &data));
+    EXPECT_FALSE(find) << "no temporary file is left";
+    ::DeleteFileW(path.c_str());
+    ::RemoveDirectoryW(folder.c_str());
 }

@@ -60,8 +60,8 @@ TEST(CFormDefinitionTest, HostileDefinitionsGiveOneClearMessage)
         const wchar_t* expected;
     } cases[] = {
         {L"<form-definition version=\"1\" id=\"T1\"><field id=\"a\"", L"第1行"},
-        {L"this is not xml", L"没有内容"},
-        {L"", L"没有内容"},
+        {L"this is not xml", L"不是 XML 文档"},
+        {L"", L"不是 XML 文档"},
         {Definition(manyFields), L"项目过多"},
         {Definition(L"<field id=\"c\" type=\"choice\">" + manyOptions + L"</field>"), L"选项过多"},
         {Definition(deep), L"未知的元素 <x>"},

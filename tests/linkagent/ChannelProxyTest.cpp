@@ -244,8 +244,8 @@ constexpr long kWriterBase = 5000000;
 const bool s_bWriterChild = [] {
     wchar_t start[32] = L"";
     if (GetEnvironmentVariableW(L"QUILL_STORE_WRITER", start, 32) == 0) return false;
-    HMODULE channel = LoadLibraryExW(Join(ExeFolder(), L"LinkAgent.dll").c_str(), nullptr,
-                                     LOAD_WITH_ALTERED_SEARCH_PATH);
+    // Kept loaded until the process is killed.
+    HMODULE channel = Handles::LoadLibraryBeside(Join(ExeFolder(), L"LinkAgent.dll").c_str()).Release();
     auto get = channel ? reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(
                              GetProcAddress(channel, "GetChannelProxy")))
                        : nullptr;

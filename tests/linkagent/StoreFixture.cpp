@@ -131,7 +131,7 @@ void StoreFixture::ReloadChannel()
     m_channel.Reset();
     ASSERT_EQ(GetModuleHandleW(L"LinkAgent.dll"), nullptr) << "the library must really unload";
     const std::wstring path = Join(ExeFolder(), L"LinkAgent.dll");
-    m_channel.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    m_channel = Handles::LoadLibraryBeside(path.c_str());
     ASSERT_TRUE(m_channel);
     auto get = reinterpret_cast<GetChannelProxyFn>(
         reinterpret_cast<void*>(GetProcAddress(m_channel.Get(), "GetChannelProxy")));

@@ -386,7 +386,7 @@ TEST(ProgressWindowChannel, MissingLibraryOrExportGivesTwo)
 {
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     const std::wstring noExport = FixtureFolder(L"noexport") + L"\\LinkAgent.dll";
-    Handles::unique_hmodule anchor(LoadLibraryExW(noExport.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    Handles::unique_hmodule anchor = Handles::LoadLibraryBeside(noExport.c_str());
     ASSERT_TRUE(anchor);
     const struct {
         const char* what;
@@ -430,7 +430,7 @@ TEST(ProgressWindowChannel, ExceptionGivesTwoAndTheLibraryIsReleased)
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(IsLoaded(path));
         {
-            Handles::unique_hmodule library(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+            Handles::unique_hmodule library = Handles::LoadLibraryBeside(path.c_str());
             ASSERT_TRUE(library);
             auto setProxy = reinterpret_cast<void (*)(IChannelProxy*)>(
                 reinterpret_cast<void*>(GetProcAddress(library.Get(), "Forwarding_SetProxy")));

@@ -1,40 +1,20 @@
 #include "PluginFixture.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 class CQuillboxTest : public PluginFixture {
 protected:
-    void SetUp() override
-    {
-        Load(L"recording");
-        ASSERT_TRUE(m_recording.Load(m_strFolder)) << "recording channel controls missing";
-        CActivityInfo activity;
-        activity.m_strTitle = L"关于报送财务报表的通知";
-        activity.m_strStartDate = L"2020-01-01";
-        activity.m_strEndDate = L"2099-12-31";
-        activity.m_strContent = L"请按时报送。";
-        m_recording.SetActivity(activity);
-    }
+    void SetUp() override { LoadRecordingWithActivity(); }
 
     int ActivityRequests() const { return m_recording.CallCount(L"GetActivityInfo"); }
-
-    // The detail window comes from another part of the plug-in; until it can be created a
-    // good activity is refused after the channel answered it.
-    bool NoWindowYet(bool shown, int requestsBefore) const
-    {
-        return !shown && ActivityRequests() > requestsBefore && m_recording.Calls().find(L"GetActivityInfo(") != std::wstring::npos;
-    }
 };
 
-#define SHOW_OR_SKIP(reader, id)                                                     \
-    do {                                                                             \
-        int requestsBefore = ActivityRequests();                                     \
-        bool shown = (reader)->ShowActivity(L"host", 0, (id));                       \
-        if (NoWindowYet(shown, requestsBefore)) GTEST_SKIP() << "no detail window yet"; \
-        ASSERT_TRUE(shown) << "ShowActivity " << testing::PrintToString(std::wstring(id)); \
-    } while (0)
+// The registry and lifetime cases need the window: one that does not open fails the test.
+#define ASSERT_SHOWN(reader, id) \
+    ASSERT_TRUE((reader)->ShowActivity(L"host", 0, (id))) << "ShowActivity " << testing::PrintToString(std::wstring(id))
 
 TEST_F(CQuillboxTest, ReferenceCountStartsAtOneAndEndsAtZero)
 {
@@ -112,7 +92,7 @@ std::wstring ForegroundCaption()
 TEST_F(CQuillboxTest, SecondReaderForAShownActivityOnlyBringsItForward)
 {
     ReaderRef owner(NewReader());
-    SHOW_OR_SKIP(owner, L"1001");
+    ASSERT_SHOWN(owner, L"1001");
     EXPECT_EQ(L"信息报送", ForegroundCaption());
     int requests = ActivityRequests();
 
@@ -138,7 +118,7 @@ TEST_F(CQuillboxTest, SecondReaderForAShownActivityOnlyBringsItForward)
 TEST_F(CQuillboxTest, TextsThatDifferAreDifferentActivities)
 {
     ReaderRef first(NewReader());
-    SHOW_OR_SKIP(first, L"123");
+    ASSERT_SHOWN(first, L"123");
     int requests = ActivityRequests();
     ReaderRef second(NewReader());
     EXPECT_TRUE(second->ShowActivity(L"host", 0, L"00123"));
@@ -149,22 +129,22 @@ TEST_F(CQuillboxTest, TextsThatDifferAreDifferentActivities)
 TEST_F(CQuillboxTest, LastReleaseWithWindowOpenUnregistersAndClosesIt)
 {
     ReaderRef owner(NewReader());
-    SHOW_OR_SKIP(owner, L"77");
+    ASSERT_SHOWN(owner, L"77");
     EXPECT_EQ(0, owner.Release());
     // The window's own clean-up runs now, after its reader is gone.
     PumpUntilWindowsGone(2000);
     EXPECT_EQ(0, CountVisibleWindows());
     int requests = ActivityRequests();
     ReaderRef next(NewReader());
-    SHOW_OR_SKIP(next, L"77");
+    ASSERT_SHOWN(next, L"77");
     EXPECT_GT(ActivityRequests(), requests);
 }
 
 TEST_F(CQuillboxTest, ReplacedWindowLeavesTheNewRegistrationAlone)
 {
     ReaderRef reader(NewReader());
-    SHOW_OR_SKIP(reader, L"1");
-    SHOW_OR_SKIP(reader, L"2");
+    ASSERT_SHOWN(reader, L"1");
+    ASSERT_SHOWN(reader, L"2");
     PumpMessages(300);
     int requests = ActivityRequests();
     ReaderRef other(NewReader());
@@ -174,26 +154,13 @@ TEST_F(CQuillboxTest, ReplacedWindowLeavesTheNewRegistrationAlone)
     EXPECT_GT(ActivityRequests(), requests) << "the old identifier must be free again";
 }
 
-BOOL CALLBACK CloseDetailWindow(HWND hwnd, LPARAM closed)
-{
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(hwnd, &process);
-    wchar_t caption[32] = {};
-    ::GetWindowTextW(hwnd, caption, 32);
-    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && std::wstring(caption) == L"信息报送") {
-        ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-        ++*reinterpret_cast<int*>(closed);
-    }
-    return TRUE;
-}
-
 TEST_F(CQuillboxTest, ClosingTheWindowFreesTheIdentifier)
 {
     ReaderRef reader(NewReader());
-    SHOW_OR_SKIP(reader, L"5");
-    int closed = 0;
-    ::EnumWindows(CloseDetailWindow, reinterpret_cast<LPARAM>(&closed));
-    ASSERT_EQ(1, closed);
+    ASSERT_SHOWN(reader, L"5");
+    const std::vector<HWND> windows = VisibleDetailWindows();
+    ASSERT_EQ(1u, windows.size());
+    ::PostMessageW(windows[0], WM_CLOSE, 0, 0);
     PumpUntilWindowsGone(2000);
     int requests = ActivityRequests();
     EXPECT_TRUE(reader->ShowActivity(L"host", 0, L"5"));

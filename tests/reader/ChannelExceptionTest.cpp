@@ -9,8 +9,7 @@ namespace {
 TEST(ChannelException, ExceptionFromTheChannelIsAFailedShowActivity)
 {
     std::wstring folder = FixtureFolder(L"recording");
-    Handles::unique_hmodule plugin(::LoadLibraryExW((folder + L"\\Quillbox.dll").c_str(), nullptr,
-                                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside((folder + L"\\Quillbox.dll").c_str());
     ASSERT_TRUE(plugin);
     auto getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")));
     ASSERT_NE(getReader, nullptr);

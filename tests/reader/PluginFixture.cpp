@@ -1,15 +1,10 @@
 #include "PluginFixture.h"
-#include <cstdlib>
+#include "TempFolder.h"
+#include "TestUtil.h"
 
 std::wstring FixtureFolder(const wchar_t* name)
 {
-    const wchar_t* root = _wgetenv(L"QUILL_FIXTURES");
-    std::wstring folder = root ? root : L"";
-    for (wchar_t& c : folder)
-        if (c == L'/') c = L'\\';
-    // A Unix path from ctest: Wine maps the root to drive Z.
-    if (!folder.empty() && folder[0] == L'\\') folder = L"Z:" + folder;
-    return folder + L"\\" + name;
+    return TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\" + name;
 }
 
 std::wstring TempFilePath(const wchar_t* prefix)
@@ -23,14 +18,7 @@ std::wstring TempFilePath(const wchar_t* prefix)
 
 std::string ReadWholeFile(const std::wstring& path)
 {
-    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::string bytes;
-    if (!file) return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    return bytes;
+    return TempFolder::ReadFile(path);
 }
 
 int CountOccurrences(const std::string& text, const std::string& part)
@@ -57,12 +45,23 @@ void PluginFixture::Load(const wchar_t* fixture)
 {
     m_strFolder = FixtureFolder(fixture);
     std::wstring path = m_strFolder + L"\\Quillbox.dll";
-    m_plugin.Reset(::LoadLibraryExW(path.c_str(), nullptr,
-                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    m_plugin = Handles::LoadLibraryBeside(path.c_str());
     ASSERT_TRUE(m_plugin) << "cannot load " << testing::PrintToString(path) << " error " << ::GetLastError();
     m_getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(m_plugin.Get(), "GetReader")));
     ASSERT_NE(nullptr, m_getReader);
     if (m_recording.Load(m_strFolder)) m_recording.Reset();
+}
+
+void PluginFixture::LoadRecordingWithActivity()
+{
+    Load(L"recording");
+    ASSERT_TRUE(m_recording.Load(m_strFolder)) << "recording channel controls missing";
+    CActivityInfo activity;
+    activity.m_strTitle = L"关于报送财务报表的通知";
+    activity.m_strStartDate = L"2020-01-01";
+    activity.m_strEndDate = L"2099-12-31";
+    activity.m_strContent = L"请按时报送。";
+    m_recording.SetActivity(activity);
 }
 
 namespace {
@@ -75,7 +74,25 @@ BOOL CALLBACK CountVisibleWindow(HWND hwnd, LPARAM count)
     return TRUE;
 }
 
+BOOL CALLBACK CollectDetailWindow(HWND hwnd, LPARAM windows)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    wchar_t caption[32] = {};
+    ::GetWindowTextW(hwnd, caption, 32);
+    if (process == ::GetCurrentProcessId() && ::IsWindowVisible(hwnd) && std::wstring(caption) == L"信息报送")
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
+    return TRUE;
+}
+
 } // namespace
+
+std::vector<HWND> VisibleDetailWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumWindows(CollectDetailWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
 
 int CountVisibleWindows()
 {

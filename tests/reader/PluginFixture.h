@@ -1,10 +1,12 @@
 #pragma once
 // Quillbox.dll loaded from a fixture folder, reached only through its GetReader export.
 #include "RecordingControl.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 std::wstring FixtureFolder(const wchar_t* name);
@@ -14,6 +16,8 @@ int CountOccurrences(const std::string& text, const std::string& part);
 // Runs the thread's messages for ms milliseconds (windows close asynchronously).
 void PumpMessages(DWORD ms);
 int CountVisibleWindows();
+// The visible detail windows of this process.
+std::vector<HWND> VisibleDetailWindows();
 // Pumps until no window of this process is visible, at most maxMs.
 void PumpUntilWindowsGone(DWORD maxMs);
 
@@ -35,6 +39,8 @@ class PluginFixture : public ::testing::Test {
 protected:
     // Loads <fixture>\Quillbox.dll; the recording channel's controls too when present.
     void Load(const wchar_t* fixture);
+    // Loads the recording fixture, whose channel answers an activity that is open today.
+    void LoadRecordingWithActivity();
     void TearDown() override;
     IReader* NewReader() const { return m_getReader(); }
 

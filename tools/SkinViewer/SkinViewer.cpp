@@ -4,9 +4,9 @@
 // product's skins name their images "Quillbox/x.png" from the skin root).
 #include "TopDownDib.h"
 #include "CPngWriter.h"
+#include "ToolMain.h"
 #include "SkinViewerWindow.h"
 #include "UniqueHandle.h"
-#include <objbase.h>
 #include <shlwapi.h>
 #include <cstdio>
 #include <cwchar>
@@ -26,13 +26,6 @@ int Usage(const wchar_t* pstrProblem)
     fwprintf(stderr, L"SkinViewer: %ls\nusage: SkinViewer <skin.xml> [--screenshot out.png] [--size w,h] "
                      L"[--resources folder]\n", pstrProblem);
     return 2;
-}
-
-std::wstring FullPath(const std::wstring& path)
-{
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(full) : std::wstring();
 }
 
 std::wstring ParentFolder(const std::wstring& path, int levels)
@@ -60,15 +53,15 @@ int ParseOptions(int argc, wchar_t** argv, CViewerOptions& options)
         const std::wstring arg = argv[i];
         const bool bHasValue = i + 1 < argc;
         if (arg == L"--screenshot" && bHasValue) {
-            options.strScreenshot = FullPath(argv[++i]);
+            options.strScreenshot = ToolMain::FullPath(argv[++i]);
         } else if (arg == L"--resources" && bHasValue) {
-            options.strResources = FullPath(argv[++i]);
+            options.strResources = ToolMain::FullPath(argv[++i]);
         } else if (arg == L"--size" && bHasValue) {
             if (!ParseSize(argv[++i], options.size)) return Usage(L"--size takes w,h (1 to 8192 each)");
         } else if (arg.rfind(L"--", 0) == 0) {
             return Usage((L"unknown or incomplete option " + arg).c_str());
         } else if (options.strSkin.empty()) {
-            options.strSkin = FullPath(arg);
+            options.strSkin = ToolMain::FullPath(arg);
         } else {
             return Usage(L"only one skin file");
         }
@@ -158,14 +151,5 @@ int wmain(int argc, wchar_t** argv)
 {
     CViewerOptions options;
     if (int nCode = ParseOptions(argc, argv, options); nCode != 0) return nCode;
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return Usage(L"COM could not start");
-    DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
-    int nResult = 1;
-    try {
-        nResult = RunViewer(options);
-    } catch (...) {
-        fwprintf(stderr, L"SkinViewer: unexpected failure\n");
-    }
-    ::CoUninitialize();
-    return nResult;
+    return ToolMain::Run(L"SkinViewer", [&] { return RunViewer(options); });
 }

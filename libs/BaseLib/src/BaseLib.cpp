@@ -1,4 +1,6 @@
 #include "BaseLib/BaseLib.h"
+#include "ModulePath.h"
+#include "UniqueHandle.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -17,75 +19,36 @@ bool IsSeparator(wchar_t ch)
     return ch == L'\\' || ch == L'/';
 }
 
-CTString ModuleFileName(HMODULE module)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD size = static_cast<DWORD>(buffer.size());
-        DWORD n = GetModuleFileNameW(module, buffer.data(), size);
-        if (n == 0) return CTString();
-        if (n < size) return CTString(buffer.data(), static_cast<int>(n));
-        if (size >= 0x10000) return CTString();   // beyond the longest path the system allows
-        buffer.resize(size * 2);
-    }
-}
-
-struct ComRelease {
-    void operator()(IUnknown* p) const noexcept { p->Release(); }
-};
-template <typename T>
-using ComPtr = std::unique_ptr<T, ComRelease>;
-
 struct CoTaskMemFreer {
     void operator()(void* p) const noexcept { CoTaskMemFree(p); }
 };
 template <typename T>
 using CoTaskMemPtr = std::unique_ptr<T, CoTaskMemFreer>;
 
-// COM for the length of one call, on threads that have not chosen their apartment yet.
-class ComScope {
-public:
-    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope()
-    {
-        if (SUCCEEDED(m_hr)) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    // RPC_E_CHANGED_MODE: the thread already runs another apartment, which serves as well.
-    bool Usable() const { return SUCCEEDED(m_hr) || m_hr == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT m_hr;
-};
-
 enum class PickResult { Chosen, Cancelled, Unavailable };
 
 PickResult PickWithItemDialog(HWND owner, const wchar_t* startFolder, const wchar_t* title, CTString& chosen)
 {
-    IFileOpenDialog* raw = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IFileOpenDialog, reinterpret_cast<void**>(&raw))) || !raw) {
+    Handles::com_ptr<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(dialog.Put()))) || !dialog) {
         return PickResult::Unavailable;
     }
-    ComPtr<IFileOpenDialog> dialog(raw);
     FILEOPENDIALOGOPTIONS options = 0;
     if (FAILED(dialog->GetOptions(&options))) options = 0;
     // FOS_NOCHANGEDIR: other threads resolve relative paths against the current directory.
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
     if (startFolder && *startFolder) {
-        IShellItem* start = nullptr;
+        Handles::com_ptr<IShellItem> startItem;
         if (SUCCEEDED(SHCreateItemFromParsingName(startFolder, nullptr, IID_IShellItem,
-                                                  reinterpret_cast<void**>(&start))) && start) {
-            ComPtr<IShellItem> startItem(start);
-            dialog->SetFolder(startItem.get());
+                                                  reinterpret_cast<void**>(startItem.Put()))) && startItem) {
+            dialog->SetFolder(startItem.Get());
         }
     }
     if (title) dialog->SetTitle(title);
     if (FAILED(dialog->Show(owner))) return PickResult::Cancelled;
-    IShellItem* result = nullptr;
-    if (FAILED(dialog->GetResult(&result)) || !result) return PickResult::Cancelled;
-    ComPtr<IShellItem> resultItem(result);
+    Handles::com_ptr<IShellItem> resultItem;
+    if (FAILED(dialog->GetResult(resultItem.Put())) || !resultItem) return PickResult::Cancelled;
     PWSTR name = nullptr;
     if (FAILED(resultItem->GetDisplayName(SIGDN_FILESYSPATH, &name)) || !name) return PickResult::Cancelled;
     CoTaskMemPtr<wchar_t> nameOwner(name);
@@ -144,8 +107,8 @@ CTString GetDllPath(const wchar_t* moduleName)
     try {
         // GetModuleHandleW takes no reference, so there is nothing to free.
         HMODULE module = moduleName && *moduleName ? GetModuleHandleW(moduleName) : nullptr;
-        CTString path = ModuleFileName(module);
-        if (path.IsEmpty() && module) path = ModuleFileName(nullptr);
+        CTString path = Handles::ModuleFileName(module).c_str();
+        if (path.IsEmpty() && module) path = Handles::ModuleFileName(nullptr).c_str();
         return path.Left(path.ReverseFind(L'\\') + 1);
     } catch (...) {
         return CTString();
@@ -211,7 +174,7 @@ bool OpenSelPathDialog(wchar_t* folder, HWND owner, const wchar_t* startFolder, 
 {
     if (!folder) return false;
     try {
-        ComScope com;
+        Handles::com_apartment com;
         if (!com.Usable()) return false;
         CTString chosen;
         PickResult result = PickWithItemDialog(owner, startFolder, title, chosen);

@@ -1,21 +1,13 @@
 #include "Common/CWindowTaskbarIcon.h"
 #include "CommonResources.h"
+#include "ModulePath.h"
 
 namespace {
 
-HMODULE ThisModule()
-{
-    HMODULE module = nullptr;
-    // Not owned: UNCHANGED_REFCOUNT borrows the handle of the module this code lives in.
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 HICON LoadProductIcon(int metricX, int metricY)
 {
-    return static_cast<HICON>(::LoadImageW(ThisModule(), MAKEINTRESOURCEW(IDI_PRODUCT), IMAGE_ICON,
+    const HMODULE self = Handles::ModuleOf(reinterpret_cast<const void*>(&LoadProductIcon));
+    return static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(IDI_PRODUCT), IMAGE_ICON,
                                            ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY),
                                            LR_DEFAULTCOLOR));
 }

@@ -3,6 +3,7 @@
 #include <DuiLib/CEditUI.h>
 #include "CRenderEngine.h"
 #include "UIInternal.h"
+#include "ModulePath.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 #include <windowsx.h>
@@ -265,12 +266,10 @@ void CPaintManagerUI::SetInstance(HINSTANCE hInst) { g_hInstance = hInst; }
 
 CDuiString CPaintManagerUI::GetInstancePath()
 {
-    wchar_t path[MAX_PATH * 2] = {};
-    DWORD n = ::GetModuleFileNameW(g_hInstance, path, ARRAYSIZE(path));
-    if (n == 0 || n >= ARRAYSIZE(path)) return CDuiString();
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (slash) slash[1] = L'\0';
-    return CDuiString(path);
+    std::wstring folder = Handles::ModuleFolder(g_hInstance);
+    if (folder.empty()) return CDuiString();
+    if (folder.back() != L'\\') folder += L'\\';
+    return CDuiString(folder.c_str());
 }
 
 CDuiString CPaintManagerUI::GetCurrentPath()
@@ -749,9 +748,8 @@ int CPaintManagerUI::ScaleValue(int nValue) const
 
 void CPaintManagerUI::NeedUpdate()
 {
-    // Once an update is pending the whole window is invalid until the next layout, so only
-    // the first request asks the system: building a thousand rows would otherwise make as
-    // many InvalidateRect calls, each a round trip to the window server under Wine.
+    // Once is enough until the next paint lays out: building a large tree asks for every
+    // control it adds, and each invalidation is a call into the window system.
     if (m_pImpl->updateNeeded) return;
     m_pImpl->updateNeeded = true;
     Invalidate();

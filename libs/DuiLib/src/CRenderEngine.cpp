@@ -1,5 +1,6 @@
 #include "TopDownDib.h"
 #include "CRenderEngine.h"
+#include "UniqueHandle.h"
 #include "UIParse.h"
 #include <DuiLib/CPaintManagerUI.h>
 #include <objbase.h>
@@ -10,15 +11,6 @@
 namespace DuiLib {
 
 namespace {
-
-// COM for the WIC factory, balanced; a thread already in another apartment works too.
-class ComScope {
-public:
-    ComScope() : m_hr(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() { if (SUCCEEDED(m_hr)) ::CoUninitialize(); }
-private:
-    HRESULT m_hr;
-};
 
 void Blend(HDC hDC, const RECT& dst, HDC hSrc, const RECT& src, BYTE uFade)
 {
@@ -161,7 +153,7 @@ Handles::unique_hbitmap CRenderEngine::LoadImageFile(LPCTSTR pstrPath, int& cx, 
 {
     cx = cy = 0;
     bAlpha = false;
-    ComScope com;
+    Handles::com_apartment com;   // for the WIC factory
     Handles::com_ptr<IWICImagingFactory> factory;
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                   reinterpret_cast<void**>(factory.Put()))))

@@ -1,5 +1,6 @@
 #include <DuiLib/CWindowWnd.h>
 #include <DuiLib/CPaintManagerUI.h>
+#include "WindowClass.h"
 
 namespace DuiLib {
 
@@ -42,15 +43,18 @@ CWindowWnd::operator HWND() const { return m_hWnd; }
 LPCTSTR CWindowWnd::GetSuperClassName() const { return nullptr; }
 UINT CWindowWnd::GetClassStyle() const { return 0; }
 
+// The classes are registered under the plug-in's instance, which may outlive this library's
+// image: a class found with another procedure is registered again.
 bool CWindowWnd::RegisterWindowClass()
 {
-    WNDCLASSW wc = {};
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
     wc.style = GetClassStyle();
     wc.lpfnWndProc = &CWindowWnd::__WndProc;
     wc.hInstance = ClassInstance();
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);   // shared system cursor, never destroyed
     wc.lpszClassName = GetWindowClassName();
-    return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return Handles::RegisterOwnClass(wc);
 }
 
 bool CWindowWnd::RegisterSuperclass()
@@ -63,7 +67,7 @@ bool CWindowWnd::RegisterSuperclass()
     wc.lpfnWndProc = &CWindowWnd::__ControlProc;
     wc.hInstance = ClassInstance();
     wc.lpszClassName = GetWindowClassName();
-    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return Handles::RegisterOwnClass(wc);
 }
 
 HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, const RECT rc, HMENU hMenu)

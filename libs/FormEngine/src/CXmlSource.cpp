@@ -35,7 +35,7 @@ std::wstring ParseProblem(pugi::xml_parse_status status)
     case pugi::status_bad_start_element:
     case pugi::status_bad_end_element: return L"标记写得不对";
     case pugi::status_bad_attribute: return L"属性写得不对";
-    case pugi::status_no_document_element: return L"没有内容";
+    case pugi::status_no_document_element: return L"不是 XML 文档 (没有根元素)";
     default: return L"不是有效的 XML";
     }
 }
@@ -108,6 +108,9 @@ bool CXmlSource::Parse(std::wstring& error)
         error = m_strName + L" 第" + std::to_wstring(line) + L"行: " + ParseProblem(result.status);
         return false;
     }
+    m_lineStarts.assign(1, 0);
+    for (size_t i = 0; i < m_text.size(); ++i)
+        if (m_text[i] == L'\n') m_lineStarts.push_back(i + 1);
     return true;
 }
 
@@ -115,8 +118,10 @@ int CXmlSource::LineOf(const pugi::xml_node& node) const
 {
     ptrdiff_t offset = node.offset_debug();
     if (offset < 0) return 0;
-    size_t end = std::min<size_t>(static_cast<size_t>(offset), m_text.size());
-    return 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + end, L'\n'));
+    // Readers ask for the line of every field and cell they keep: counting from the start
+    // each time made a large form take quadratic time.
+    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), static_cast<size_t>(offset));
+    return static_cast<int>(next - m_lineStarts.begin());
 }
 
 std::wstring CXmlSource::Where(const pugi::xml_node& node) const

@@ -35,13 +35,25 @@ inline std::wstring ModuleFileName(HMODULE module)
     }
 }
 
-// The folder of the module's file without a trailing separator; empty when unknown.
+// The folder of the module's file without a trailing separator, but a drive's root keeps
+// its separator ("C:" alone would mean that drive's current directory); empty when unknown.
 inline std::wstring ModuleFolder(HMODULE module)
 {
     const std::wstring path = ModuleFileName(module);
     const size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos || slash == 0) return std::wstring();
+    if (slash == 2 && path[1] == L':') return path.substr(0, 3);
     return path.substr(0, slash);
+}
+
+// The file called name beside the module's file; empty when the module's folder is unknown,
+// so that a caller never ends up with "\name", which names the root of the current drive.
+inline std::wstring ModuleSibling(HMODULE module, const wchar_t* name)
+{
+    std::wstring path = ModuleFolder(module);
+    if (path.empty() || !name || !*name) return std::wstring();
+    if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    return path + name;
 }
 
 // The module whose code or data holds address, without taking a reference.

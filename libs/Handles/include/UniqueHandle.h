@@ -157,6 +157,8 @@ public:
     ~com_apartment() { if (SUCCEEDED(m_hr)) ::CoUninitialize(); }
     com_apartment(const com_apartment&) = delete;
     com_apartment& operator=(const com_apartment&) = delete;
+    // RPC_E_CHANGED_MODE: the thread already runs another apartment, which serves as well.
+    bool Usable() const noexcept { return SUCCEEDED(m_hr) || m_hr == RPC_E_CHANGED_MODE; }
 private:
     HRESULT m_hr;
 };

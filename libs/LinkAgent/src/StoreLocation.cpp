@@ -1,5 +1,6 @@
 #include "StoreLocation.h"
 #include "TextUtil.h"
+#include "ModulePath.h"
 #include <shlwapi.h>
 #include <vector>
 #include <windows.h>
@@ -7,26 +8,6 @@
 namespace LinkAgent {
 
 namespace {
-
-std::wstring ModuleFolder()
-{
-    HMODULE self = nullptr;
-    // Unchanged reference count: this only asks which file holds this code.
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&LocateStoreFolder), &self)) {
-        return {};
-    }
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) break;
-        path.resize(path.size() * 2);
-    }
-    std::wstring folder, name;
-    return SplitPath(path.data(), folder, name) ? folder : std::wstring();
-}
 
 std::wstring EnvironmentValue(const wchar_t* name)
 {
@@ -54,7 +35,8 @@ std::wstring LocateStoreFolder()
 {
     std::wstring folder = EnvironmentValue(L"LINKAGENT_STORE");
     if (folder.empty()) {
-        const std::wstring moduleFolder = ModuleFolder();
+        const HMODULE self = Handles::ModuleOf(reinterpret_cast<const void*>(&LocateStoreFolder));
+        const std::wstring moduleFolder = Handles::ModuleFolder(self);
         folder = IniStorePath(moduleFolder);
         if (folder.empty()) folder = JoinPath(moduleFolder, L"LinkAgentStore");
     }

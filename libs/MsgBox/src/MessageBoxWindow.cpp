@@ -1,6 +1,8 @@
 #include "MessageBoxWindow.h"
 
 #include "MsgBox/SMessageBoxEx.h"
+#include "ModulePath.h"
+#include "WindowClass.h"
 
 #include <algorithm>
 #include <mutex>
@@ -38,11 +40,7 @@ const ButtonSpec kQuestionButtons[] = {{SMB_YES, L"是"}, {SMB_NO, L"否"}};
 
 HINSTANCE ThisModule()
 {
-    HMODULE module = nullptr;
-    // No reference is taken, so there is nothing to free.
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
+    return Handles::ModuleOf(reinterpret_cast<const void*>(&ThisModule));
 }
 
 int DpiOf(HWND window)
@@ -77,13 +75,6 @@ bool RegisterBoxClass(HINSTANCE instance, WNDPROC proc)
 {
     static std::mutex s_lock;
     std::lock_guard<std::mutex> guard(s_lock);
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, SMESSAGEBOX_CLASS, &existing)) {
-        if (existing.lpfnWndProc == proc) return true;
-        // Left behind by an earlier load of this library at another address.
-        UnregisterClassW(SMESSAGEBOX_CLASS, instance);
-    }
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DROPSHADOW;
@@ -91,7 +82,8 @@ bool RegisterBoxClass(HINSTANCE instance, WNDPROC proc)
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);   // shared system cursor, never destroyed
     wc.lpszClassName = SMESSAGEBOX_CLASS;
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    // A class left behind by an earlier load of this library at another address is replaced.
+    return Handles::RegisterOwnClass(wc);
 }
 
 // A multi-line edit box breaks lines only at "\r\n".

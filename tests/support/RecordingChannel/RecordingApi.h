@@ -11,6 +11,8 @@ using RecordingHook = bool (*)(const wchar_t* operation, void* record, void* con
 
 extern "C" {
 using Recording_ResetFn = void (*)();
+// The operation's answer when no hook is set. "GetChannelProxy" false makes the export answer
+// no proxy from then on, as a library without its service does.
 using Recording_SetResultFn = void (*)(const wchar_t* operation, bool result);
 using Recording_SetActivityFn = void (*)(const CActivityInfo* activity);
 using Recording_SetHistoryFn = void (*)(const BaseLib::CList<CUploadHistoryInfo>* history,

@@ -202,6 +202,14 @@ public:
         return behaviour.bResult;
     }
 
+    // The stored answer of an operation, without a call.
+    bool ResultOf(const wchar_t* operation)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_behaviour.find(operation);
+        return found == m_behaviour.end() || found->second.bResult;
+    }
+
     template <typename F>
     void Edit(const wchar_t* operation, F change)
     {
@@ -413,7 +421,9 @@ RecordingProxy g_proxy;
 
 #define RECORDING_EXPORT extern "C" __declspec(dllexport)
 
-RECORDING_EXPORT IChannelProxy* GetChannelProxy() { return &g_proxy; }
+// No proxy while a test has set the result of "GetChannelProxy" to false, as a channel
+// library without its service would answer; the call is not logged.
+RECORDING_EXPORT IChannelProxy* GetChannelProxy() { return TheRecorder().ResultOf(L"GetChannelProxy") ? &g_proxy : nullptr; }
 
 RECORDING_EXPORT void Recording_Reset() { TheRecorder().Reset(); }
 

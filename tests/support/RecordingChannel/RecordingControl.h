@@ -2,6 +2,7 @@
 // Test-side access to the recording channel: loads LinkAgent.dll of a fixture folder (the
 // same module the plug-in loads from there) and resolves its control functions.
 #include "RecordingApi.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <string>
 #include <windows.h>
@@ -12,8 +13,7 @@ public:
     bool Load(const std::wstring& folder)
     {
         std::wstring path = folder + L"\\LinkAgent.dll";
-        m_module.Reset(::LoadLibraryExW(path.c_str(), nullptr,
-                                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+        m_module = Handles::LoadLibraryBeside(path.c_str());
         if (!m_module) return false;
         return Resolve(m_reset, "Recording_Reset") && Resolve(m_setResult, "Recording_SetResult") &&
                Resolve(m_setActivity, "Recording_SetActivity") && Resolve(m_setHistory, "Recording_SetHistory") &&

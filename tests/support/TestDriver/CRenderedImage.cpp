@@ -41,7 +41,7 @@ int CRenderedImage::CountDark(const RECT& rc, int threshold) const
 bool CRenderedImage::SavePng(const wchar_t* path) const
 {
     if (IsEmpty() || !path) return false;
-    HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Handles::com_apartment com;   // for the WIC factory
     bool ok = false;
     {
         Handles::com_ptr<IWICImagingFactory> factory;
@@ -63,7 +63,6 @@ bool CRenderedImage::SavePng(const wchar_t* path) const
                                           static_cast<UINT>(opaque.size() * 4), reinterpret_cast<BYTE*>(opaque.data()))) &&
              SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
     }
-    if (SUCCEEDED(init)) ::CoUninitialize();
     return ok;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers that several suites and the benchmarks share.
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,52 +14,58 @@ namespace TestUtil {
 // Folder of the running executable, without a trailing separator.
 inline std::wstring ExeFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\'));
+    return Handles::ModuleFolder(nullptr);
 }
 
-// UTF-8 of a wide text, for logs and test messages; "(null)" for none.
-inline std::string Utf8(const wchar_t* text)
+// A folder named by an environment variable that ctest sets to a Unix path (Wine maps the
+// Unix root to drive Z); empty when the variable is not set.
+inline std::wstring FolderFromEnvironment(const wchar_t* name)
 {
-    if (text == nullptr) return "(null)";
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return std::string();
-    std::string out(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(static_cast<size_t>(bytes) - 1);
-    return out;
+    const wchar_t* value = _wgetenv(name);
+    std::wstring folder = value ? value : L"";
+    for (wchar_t& c : folder)
+        if (c == L'/') c = L'\\';
+    if (!folder.empty() && folder[0] == L'\\') folder = L"Z:" + folder;
+    return folder;
 }
 
-// The wide text of UTF-8 bytes.
-inline std::wstring Wide(const std::string& utf8)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    if (length > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
-    return wide;
-}
-
-// Milliseconds of the performance counter, for benchmarks.
+// Milliseconds of the performance counter, for benchmarks that time steps side by side.
 inline double NowMs()
 {
-    static const LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    LARGE_INTEGER counter{}, frequency{};
+    ::QueryPerformanceCounter(&counter);
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
 inline double Median(std::vector<double> values)
 {
-    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+}
+
+// UTF-8 and back, for files and for messages in test output.
+inline std::string Utf8(const std::wstring& text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// The same for a text that may be null, as names from a record can be: "(null)" for none.
+inline std::string Utf8(const wchar_t* text)
+{
+    return text ? Utf8(std::wstring(text)) : std::string("(null)");
+}
+
+inline std::wstring Wide(const std::string& utf8)
+{
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
+    return out;
 }
 
 // Polls condition until it holds or ms have passed; for state another thread changes and

@@ -30,6 +30,7 @@ private:
 
     std::wstring m_strName;
     std::wstring m_text;
+    std::vector<size_t> m_lineStarts; // offset of each line's first character
     pugi::xml_document m_doc;
 };
 

@@ -7,17 +7,17 @@
 
 class TempFolder {
 public:
-    TempFolder()
+    // Named <prefix>-<process>-<n>, so that suites running side by side never share one.
+    explicit TempFolder(const wchar_t* prefix = L"quill-test")
     {
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
         static LONG s_nNext = 0;
-        m_strPath = std::wstring(base) + L"baselib-" + std::to_wstring(GetCurrentProcessId()) + L"-"
+        m_strPath = std::wstring(base) + prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-"
             + std::to_wstring(InterlockedIncrement(&s_nNext));
         CreateDirectoryW(m_strPath.c_str(), nullptr);
     }
-    // The long form reaches folders nested beyond MAX_PATH.
-    ~TempFolder() { RemoveTree(L"\\\\?\\" + m_strPath); }
+    ~TempFolder() { Remove(m_strPath); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -45,6 +45,15 @@ public:
         DWORD got = 0;
         while (::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
         return bytes;
+    }
+
+    // Removes the folder with everything in it; true when it is gone. The long form reaches
+    // folders nested beyond MAX_PATH.
+    static bool Remove(const std::wstring& folder)
+    {
+        const std::wstring path = folder.rfind(L"\\\\", 0) == 0 ? folder : L"\\\\?\\" + folder;
+        RemoveTree(path);
+        return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
     }
 
 private:

@@ -1,0 +1,209 @@
+// A form of 2,000 value cells, 500 of them computed, measured side by side in one run:
+//   FormBench [--runs N] [--check]
+// - opening: ShowForm up to the first painted frame, against pugixml parsing the template
+//   and the definition alone (goal: at most 3x);
+// - one edit: the recomputation after one typed value, against evaluating all 500 formulas
+//   (goal: at most 0.1x; only the dependents of the edited field are recomputed).
+// --check exits with 1 when a goal is missed.
+#include "CustomUI/CFormContainer.h"
+#include "FormEngine/CFormModel.h"
+#include "TestUtil.h"
+#include "UniqueHandle.h"
+#include <pugixml.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestUtil::Median;
+using TestUtil::NowMs;
+
+constexpr int kInputs = 1500;
+constexpr int kComputed = 500;
+constexpr int kSumEvery = 25; // every 25th computed field totals the 24 before it
+
+std::wstring Formula(int k)
+{
+    if (k % kSumEvery == kSumEvery - 1) {
+        std::wstring f = L"SUM(";
+        for (int j = k - (kSumEvery - 1); j < k; ++j) f += (j > k - (kSumEvery - 1) ? L", c" : L"c") + std::to_wstring(j);
+        return f + L")";
+    }
+    // Line references, a rounded product and plain fields, as a return's lines use them.
+    return L"ROUND(L" + std::to_wstring(3 * k + 1) + L" * 1.13, 2) + a" + std::to_wstring(3 * k + 1) + L" - a" + std::to_wstring(3 * k + 2);
+}
+
+std::wstring DefinitionXml()
+{
+    std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<form-definition version=\"1\" id=\"bench\" title=\"基准表\">\n";
+    for (int i = 0; i < kInputs; ++i)
+        xml += L"  <field id=\"a" + std::to_wstring(i) + L"\" label=\"项目" + std::to_wstring(i) + L"\" type=\"amount\" min=\"0\"/>\n";
+    for (int k = 0; k < kComputed; ++k)
+        xml += L"  <field id=\"c" + std::to_wstring(k) + L"\" label=\"计算" + std::to_wstring(k) + L"\" type=\"amount\" formula=\"" + Formula(k) + L"\"/>\n";
+    return xml + L"</form-definition>\n";
+}
+
+std::wstring TemplateXml()
+{
+    std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<form-template version=\"1\" form=\"bench\" title=\"基准表\">\n"
+                       L"  <columns><column role=\"line\" width=\"60\"/><column width=\"300\"/><column width=\"200\"/></columns>\n"
+                       L"  <section title=\"全部项目\">\n";
+    for (int n = 1; n <= kInputs + kComputed; ++n) {
+        const std::wstring id = n <= kInputs ? L"a" + std::to_wstring(n - 1) : L"c" + std::to_wstring(n - 1 - kInputs);
+        xml += L"    <line no=\"" + std::to_wstring(n) + L"\"><cell text=\"第 " + std::to_wstring(n) + L" 项\"/><cell field=\"" + id + L"\"/></line>\n";
+    }
+    return xml + L"  </section>\n</form-template>\n";
+}
+
+bool WriteUtf8(const std::wstring& path, const std::wstring& text)
+{
+    const std::string bytes = TestUtil::Utf8(text);
+    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+}
+
+// A bare window whose root control is one form container; counts its painted frames.
+class FormWindow : public DuiLib::CWindowWnd {
+public:
+    CFormContainer* Form() const { return m_pForm; }
+    int Paints() const { return m_nPaints; }
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"FormBenchWindow"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (uMsg == WM_CREATE) {
+            m_PaintManager.Init(m_hWnd);
+            m_pForm = new CFormContainer; // owned by the control tree from here on
+            m_PaintManager.AttachDialog(m_pForm);
+            return 0;
+        }
+        if (uMsg == WM_PAINT) ++m_nPaints;
+        LRESULT lRes = 0;
+        if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+
+private:
+    DuiLib::CPaintManagerUI m_PaintManager;
+    CFormContainer* m_pForm = nullptr;
+    int m_nPaints = 0;
+};
+
+struct OpenFigures {
+    double msOpen = 0, msParse = 0;
+    bool bShown = false;
+};
+
+OpenFigures MeasureOpen(const std::wstring& tmpl, const std::wstring& def)
+{
+    OpenFigures figures;
+    double t0 = NowMs();
+    for (const std::wstring& path : {tmpl, def}) {
+        pugi::xml_document doc;
+        figures.bShown = doc.load_file(path.c_str());
+    }
+    figures.msParse = NowMs() - t0;
+
+    FormWindow window;
+    HWND hWnd = window.Create(nullptr, L"FormBench", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600);
+    if (!hWnd || !window.Form()) return figures;
+    const int paints = window.Paints();
+    t0 = NowMs();
+    figures.bShown = window.Form()->ShowForm(tmpl.c_str(), FormShowNew, def.c_str()) && figures.bShown;
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    figures.msOpen = NowMs() - t0;
+    figures.bShown = figures.bShown && window.Paints() > paints;
+    ::DestroyWindow(hWnd);
+    return figures;
+}
+
+struct EditFigures {
+    double usEdit = 0, usFull = 0;
+    size_t evaluatedPerEdit = 0;
+};
+
+EditFigures MeasureEdits(const std::wstring& tmplText, const std::wstring& defText)
+{
+    EditFigures figures;
+    FormEngine::CFormTemplate tmpl;
+    FormEngine::CFormDefinition def;
+    FormEngine::CFormModel model;
+    std::wstring error;
+    if (!tmpl.LoadText(tmplText, error) || !def.LoadText(defText, error) || !model.Build(std::move(def), std::move(tmpl), error)) {
+        fwprintf(stderr, L"FormBench: %ls\n", error.c_str());
+        return figures;
+    }
+    model.Reset();
+    for (int i = 0; i < kInputs; ++i) (void)model.SetText(i, 0, std::to_wstring(1000 + i) + L".25");
+    std::vector<double> edits, fulls;
+    for (int n = 0; n < 2000; ++n) {
+        const int field = (n * 7) % kInputs;
+        const std::wstring value = std::to_wstring(n % 97) + L"." + std::to_wstring(n % 10);
+        const double t0 = NowMs();
+        (void)model.SetText(field, 0, value);
+        edits.push_back((NowMs() - t0) * 1000);
+        figures.evaluatedPerEdit = std::max(figures.evaluatedPerEdit, model.LastEvaluationCount());
+    }
+    for (int n = 0; n < 200; ++n) {
+        const double t0 = NowMs();
+        model.EvaluateAll();
+        fulls.push_back((NowMs() - t0) * 1000);
+    }
+    figures.usEdit = Median(edits);
+    figures.usFull = Median(fulls);
+    return figures;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    int runs = 5;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--runs") == 0 && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
+        else if (wcscmp(argv[i], L"--check") == 0) check = true;
+    }
+    DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"quill-formbench-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring tmplText = TemplateXml(), defText = DefinitionXml();
+    const std::wstring tmplPath = folder + L"form.cll", defPath = folder + L"form-definition.xml";
+    if (!WriteUtf8(tmplPath, tmplText) || !WriteUtf8(defPath, defText)) {
+        fwprintf(stderr, L"FormBench: cannot write the form into %ls\n", folder.c_str());
+        return 2;
+    }
+
+    std::vector<double> opens, parses;
+    bool shown = true;
+    for (int r = 0; r < runs; ++r) {
+        OpenFigures f = MeasureOpen(tmplPath, defPath);
+        shown = shown && f.bShown;
+        opens.push_back(f.msOpen);
+        parses.push_back(f.msParse);
+    }
+    const EditFigures edit = MeasureEdits(tmplText, defText);
+    ::DeleteFileW(tmplPath.c_str());
+    ::DeleteFileW(defPath.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+
+    const double openRatio = Median(parses) > 0 ? Median(opens) / Median(parses) : 0;
+    const double editRatio = edit.usFull > 0 ? edit.usEdit / edit.usFull : 0;
+    wprintf(L"form: %d value cells, %d formulas; medians of %d runs\n", kInputs + kComputed, kComputed, runs);
+    wprintf(L"open to first painted frame %9.2f ms   pugixml parse of both files %8.2f ms   ratio %6.2fx (goal <= 3x)%ls\n",
+            Median(opens), Median(parses), openRatio, shown ? L"" : L"  NOT SHOWN");
+    wprintf(L"one edit's recomputation    %9.2f us   full evaluation             %8.2f us   ratio %6.3fx (goal <= 0.1x), "
+            L"at most %u formulas per edit\n",
+            edit.usEdit, edit.usFull, editRatio, static_cast<unsigned>(edit.evaluatedPerEdit));
+    const bool met = shown && openRatio <= 3.0 && editRatio <= 0.1;
+    return check && !met ? 1 : 0;
+}

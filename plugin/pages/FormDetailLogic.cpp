@@ -1,0 +1,268 @@
+#include "pages/FormDetailLogic.h"
+#include "pages/FormDetail.h"
+#include "BaseLib/BaseLib.h"
+#include "BaseLib/CLog.h"
+#include "data/CActivityInfo.h"
+#include "data/CParamsDocument.h"
+#include "data/Records.h"
+#include "dialogs/ProgressWindow.h"
+#include "MsgBox/SMessageBoxEx.h"
+#include "reader/LogLines.h"
+#include "window/DetailWindow.h"
+#include <cwchar>
+#include <set>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kSkinFile[] = L"skin/Quillbox/FormDetail.xml";
+const wchar_t kReReportText[] = L"如需重新上报，请点击";
+const wchar_t kRefillText[] = L"重新填写";
+const wchar_t kRefillButton[] = L"refillform";
+
+// Requirement types whose "fileType" switches the page.
+constexpr int kRequirementReReport = 100;
+constexpr int kRequirementReportAll = 101;
+
+bool HasClass(CControlUI* pControl, LPCTSTR pstrClass)
+{
+    return pControl != nullptr && _wcsicmp(pControl->GetClass(), pstrClass) == 0;
+}
+
+bool IsSwitchOn(const BaseLib::CTString& fileType)
+{
+    return fileType == L"0" || fileType == L"01" || fileType == L"1";
+}
+
+} // namespace
+
+IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+{
+    if (pWindow == nullptr || pActivity == nullptr) return nullptr;
+    return new FormDetailLogic(pWindow, pActivity);
+}
+
+FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
+    : m_pOwner(pOwner), m_pActivity(pActivity)
+{
+    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
+    strSkin += kSkinFile;
+    CDialogBuilder builder;
+    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr, pOwner->GetBuilderCallback(), pOwner->GetManager());
+    SetAttribute(L"bordercolor", L"#ffe3e3e3");
+    if (pRoot != nullptr) Add(pRoot);
+    else RemoveAll();
+
+    CControlUI* pButton = FindSubControl(L"BtnUpload");
+    CControlUI* pList = FindSubControl(L"PlayerTables");
+    if (!HasClass(pButton, L"ButtonUI") || !HasClass(pList, L"ListUI")) return;
+    m_pReportAll = static_cast<CButtonUI*>(pButton);
+    m_pList = static_cast<CListUI*>(pList);
+    m_pReportAll->OnEvent += MakeDelegate(this, &FormDetailLogic::OnPageButtonEvent);
+
+    for (int i = 0; i < m_pActivity->m_lstRequirement.GetSize(); ++i) {
+        if (const CRequirement* pRequirement = m_pActivity->m_lstRequirement.GetAt(i))
+            static_cast<void>(ApplyRequirement(pRequirement->m_nType, pRequirement->m_strParams));
+    }
+    FillRows();
+    m_pReportAll->SetVisible(m_pActivity->m_bValid && !m_bReportEach);
+    if (!m_pActivity->m_lstForm.IsEmpty() && GetCompletionState() == kCompletionAllDone && m_bReReport) {
+        m_pReportAll->SetEnabled(false);
+        ShowReReportNotice();
+    }
+}
+
+FormDetailLogic::~FormDetailLogic() = default;
+
+void FormDetailLogic::DoInit()
+{
+    EnableScrollBar(false, false);
+    EnableScrollBar(true, false);
+}
+
+bool FormDetailLogic::ApplyRequirement(int nType, LPCTSTR pstrParams)
+{
+    CParamsDocument document;
+    if (!document.Parse(pstrParams)) return false;
+    const bool bOn = IsSwitchOn(document.GetText("fileType"));
+    if (nType == kRequirementReReport) m_bReReport = bOn;
+    else if (nType == kRequirementReportAll) m_bReportEach = !bOn;
+    return true;
+}
+
+void FormDetailLogic::FillRows()
+{
+    // Forms still to be done first, the reported ones after them, each group in list order.
+    const BaseLib::CList<CFormFileInfo>& forms = m_pActivity->m_lstForm;
+    for (bool bReported : {false, true}) {
+        for (int i = 0; i < forms.GetSize(); ++i) {
+            const CFormFileInfo* pForm = forms.GetAt(i);
+            if (pForm == nullptr) continue;
+            const bool bOpen = pForm->m_nState == kFormNotFilled || pForm->m_nState == kFormFilled;
+            const bool bDone = pForm->m_nState == kFormReported;
+            if ((bReported && bDone) || (!bReported && bOpen)) m_pList->Add(new FormDetail(this, pForm));
+        }
+    }
+}
+
+FormDetail* FormDetailLogic::RowAt(int nIndex) const
+{
+    CControlUI* pItem = m_pList != nullptr ? m_pList->GetItemAt(nIndex) : nullptr;
+    return pItem != nullptr ? static_cast<FormDetail*>(pItem->GetInterface(L"FormDetail")) : nullptr;
+}
+
+int FormDetailLogic::GetCompletionState()
+{
+    int nEnabled = 0, nNotFilled = 0, nReported = 0;
+    for (int i = 0; m_pList != nullptr && i < m_pList->GetCount(); ++i) {
+        FormDetail* pRow = RowAt(i);
+        if (pRow == nullptr || !pRow->IsEnabled()) continue;
+        ++nEnabled;
+        if (pRow->GetInfo().m_nState == kFormNotFilled) ++nNotFilled;
+        if (pRow->GetInfo().m_nState == kFormReported) ++nReported;
+    }
+    if (nReported == nEnabled) return kCompletionAllDone;
+    if (nNotFilled == nEnabled) return kCompletionNothing;
+    return kCompletionPartly;
+}
+
+void FormDetailLogic::OnClosing()
+{
+    // Nothing to do: every row reported each save and each report to the channel service
+    // when it happened, so closing loses nothing.
+}
+
+void FormDetailLogic::ShowReReportNotice()
+{
+    ShowReReportNotice(kReReportText, kRefillText, kRefillButton);
+}
+
+void FormDetailLogic::ShowReReportNotice(LPCTSTR pstrText, LPCTSTR pstrButtonText, LPCTSTR pstrButtonName)
+{
+    if (!m_bReReport) return;
+    CControlUI* pArea = FindSubControl(L"reupall");
+    if (!HasClass(pArea, L"HorizontalLayoutUI")) return;
+    auto* pLayout = static_cast<CHorizontalLayoutUI*>(pArea);
+    pLayout->RemoveAll();
+    pLayout->SetVisible(true);
+
+    CDuiString sNotice;
+    sNotice.Format(L"{p}{f 2}{c #ff0000}%s{/c}{/f}{/p}", pstrText != nullptr ? pstrText : L"");
+    auto* pText = new CTextUI;
+    pText->SetShowHtml(true);
+    pText->SetText(sNotice);
+    pText->SetTextPadding(RECT{0, 5, 0, 5});
+
+    auto* pButton = new CButtonUI;
+    pButton->SetName(pstrButtonName);
+    pButton->SetText(pstrButtonText);
+    pButton->SetTextPadding(RECT{0, 5, 0, 5});
+    pButton->SetNormalImage(L"upload_report_n.png");
+    pButton->SetHotImage(L"upload_report_h.png");
+    pButton->SetPushedImage(L"upload_report_p.png");
+    pButton->SetTextColor(0xFF000000);
+    pButton->SetHotTextColor(0xFF000000);
+    pButton->SetPushedTextColor(0xFF000000);
+    pButton->SetFixedWidth(80);
+    pButton->SetFont(3);
+    pButton->OnEvent += MakeDelegate(this, &FormDetailLogic::OnPageButtonEvent);
+
+    pLayout->Add(pText);
+    pLayout->Add(pButton);
+}
+
+bool FormDetailLogic::ReportAll()
+{
+    if (m_pList == nullptr) return false;
+    ProgressWindow progress(m_pActivity->m_nContextId, m_pActivity->m_strContextText, m_pActivity->m_nContextCode);
+    std::vector<FormDetail*> sent;
+    for (int i = 0; i < m_pList->GetCount(); ++i) {
+        FormDetail* pRow = RowAt(i);
+        if (pRow == nullptr || !pRow->IsEnabled()) continue;
+        CFormFileInfo& info = pRow->GetInfo();
+        if (info.m_nState == kFormNotFilled) {
+            SMessageBoxEx(L"您有未填写表单", SMB_NOTICE, nullptr, 1);
+            return false;
+        }
+        if (info.m_strFileName.IsEmpty()) continue;
+        progress.m_lstFormBatch.Add(&info);
+        sent.push_back(pRow);
+    }
+    if (progress.RunModal() != kTransferSucceeded) return false;
+
+    // Only what was sent is reported; a form without data stays as it was.
+    for (FormDetail* pRow : sent) pRow->GetInfo().m_nState = kFormReported;
+    for (int i = 0; i < m_pList->GetCount(); ++i) {
+        if (FormDetail* pRow = RowAt(i)) pRow->RefreshState();
+    }
+    if (m_bReReport) ShowReReportNotice();
+    else if (!m_bReportEach && m_pReportAll != nullptr) m_pReportAll->SetVisible(false);
+    m_pOwner->UpdateCompletion();
+    return true;
+}
+
+bool FormDetailLogic::OnPageButtonEvent(void* pEvent)
+{
+    auto* pUiEvent = static_cast<TEventUI*>(pEvent);
+    if (pUiEvent == nullptr || pUiEvent->pSender == nullptr) return true;
+    if (pUiEvent->Type != UIEVENT_BUTTONUP) return true;
+    CControlUI* pSender = pUiEvent->pSender;
+    const CDuiString sName = pSender->GetName();
+    // A delegate is a boundary: nothing may leave it as an exception.
+    try {
+        if (sName == L"BtnUpload") {
+            if (pSender->IsEnabled() && ReportAll()) pSender->SetEnabled(false);
+            return false;
+        }
+        if (sName == kRefillButton) {
+            if (pSender->IsEnabled()) Refill(pSender);
+            return false;
+        }
+    } catch (...) {
+        CLog::Instance()->LogEx(kPluginLogLevel, L"FormDetailLogic::OnPageButtonEvent", __LINE__, L"%s",
+                                L"page action failed");
+        return false;
+    }
+    return true;
+}
+
+void FormDetailLogic::Refill(CControlUI* pSender)
+{
+    if (SMessageBoxEx(L"确定要重复上报表单吗 ？", SMB_QUESTION, nullptr, 1) != SMB_YES) return;
+    std::vector<std::unique_ptr<CFormFileInfo>> copies = CollectRefillForms();
+    for (int i = 0; i < m_pList->GetCount(); ++i) {
+        FormDetail* pRow = RowAt(i);
+        if (pRow == nullptr) continue;
+        ++pRow->GetInfo().m_nRefillAge;
+        pRow->RefreshState();
+    }
+    // Each new row goes on top, so the last collected form ends up first.
+    for (const std::unique_ptr<CFormFileInfo>& pCopy : copies) m_pList->AddAt(new FormDetail(this, pCopy.get()), 0);
+    pSender->SetEnabled(false);
+    m_pReportAll->SetEnabled(true);
+    m_pList->NeedUpdate();
+    m_pList->NeedParentUpdate();
+}
+
+std::vector<std::unique_ptr<CFormFileInfo>> FormDetailLogic::CollectRefillForms() const
+{
+    std::vector<std::unique_ptr<CFormFileInfo>> copies;
+    std::set<int> requirements;
+    const BaseLib::CList<CFormFileInfo>& forms = m_pActivity->m_lstForm;
+    for (int i = 0; i < forms.GetSize(); ++i) {
+        const CFormFileInfo* pForm = forms.GetAt(i);
+        if (pForm == nullptr || !requirements.insert(pForm->m_nRequirementId).second) continue;
+        auto pCopy = std::make_unique<CFormFileInfo>();
+        pCopy->CopyFrom(pForm);
+        pCopy->m_nState = kFormNotFilled;
+        pCopy->m_strReportInfo.Empty();
+        pCopy->m_nId = 0;
+        pCopy->m_nRefillAge = 0;
+        // A new form has no data yet. Keeping the reported form's file name would make the
+        // new form's first save write over the data of the form that was reported.
+        pCopy->m_strFileName.Empty();
+        copies.push_back(std::move(pCopy));
+    }
+    return copies;
+}

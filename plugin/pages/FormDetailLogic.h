@@ -1,0 +1,56 @@
+#pragma once
+#include "DuiLib/UIlib.h"
+#include "pages/IPage.h"
+#include <memory>
+#include <vector>
+
+class CActivityInfo;
+class CFormFileInfo;
+class DetailWindow;
+class FormDetail;
+
+// The form page: one FormDetail row per form of the activity in PlayerTables, BtnUpload to
+// report every filled form at once, and the area reupall that offers to report the forms again
+// once everything has been reported. Two requirements switch it: type 100 allows reporting
+// again, type 101 replaces the rows' own report buttons by BtnUpload.
+class FormDetailLogic : public DuiLib::CVerticalLayoutUI, public IPage {
+public:
+    FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity);
+    ~FormDetailLogic() override;
+
+    // The page table's entry.
+    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+
+    DuiLib::CControlUI* GetControl() override { return this; }
+    int GetCompletionState() override;
+    void OnClosing() override;
+    void DoInit() override;
+
+    // Fills reupall with a red notice and a button, when reporting again is allowed.
+    void ShowReReportNotice(LPCTSTR pstrText, LPCTSTR pstrButtonText, LPCTSTR pstrButtonName);
+    // ShowReReportNotice with the page's own texts and the refill button.
+    void ShowReReportNotice();
+    // Reports every enabled filled row; true when the report succeeded.
+    [[nodiscard]] bool ReportAll();
+    bool OnPageButtonEvent(void* pEvent);
+
+    // For the rows.
+    DetailWindow* GetOwner() const { return m_pOwner; }
+    CActivityInfo* GetActivity() const { return m_pActivity; }
+    bool IsReReport() const { return m_bReReport; }
+    bool IsReportEach() const { return m_bReportEach; }
+
+private:
+    bool ApplyRequirement(int nType, LPCTSTR pstrParams);
+    void FillRows();
+    void Refill(DuiLib::CControlUI* pSender);
+    std::vector<std::unique_ptr<CFormFileInfo>> CollectRefillForms() const;
+    FormDetail* RowAt(int nIndex) const;
+
+    DetailWindow* m_pOwner;       // not owned
+    CActivityInfo* m_pActivity;   // the window's record; not owned, never changed here
+    bool m_bReReport = false;
+    bool m_bReportEach = true;
+    DuiLib::CListUI* m_pList = nullptr;         // PlayerTables, in the page's tree
+    DuiLib::CButtonUI* m_pReportAll = nullptr;  // BtnUpload, in the page's tree
+};

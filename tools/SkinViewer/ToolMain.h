@@ -1,0 +1,38 @@
+#pragma once
+// What the viewers' entry points share: full paths of their arguments, and the run itself
+// inside a COM apartment (WIC writes the pictures) with nothing escaping as an exception.
+#include "DuiLib/UIlib.h"
+#include "UniqueHandle.h"
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <windows.h>
+
+namespace ToolMain {
+
+// Empty when the path cannot be made full.
+inline std::wstring FullPath(const std::wstring& path)
+{
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(full) : std::wstring();
+}
+
+// run's exit code; 1 after an unexpected failure, 2 when COM does not start.
+inline int Run(const wchar_t* pstrTool, const std::function<int()>& run)
+{
+    Handles::com_apartment apartment;
+    if (!apartment.Usable()) {
+        fwprintf(stderr, L"%ls: COM could not start\n", pstrTool);
+        return 2;
+    }
+    DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+    try {
+        return run();
+    } catch (...) {
+        fwprintf(stderr, L"%ls: unexpected failure\n", pstrTool);
+        return 1;
+    }
+}
+
+} // namespace ToolMain
