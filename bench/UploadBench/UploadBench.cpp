@@ -8,6 +8,7 @@
 // to its row by a drop from the shell. --check exits with 1 when the goal is missed.
 #include "DuiLib/UIlib.h"
 #include "TestUtil.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
@@ -174,26 +175,12 @@ double CopyAndFlush(const std::vector<fs::path>& sources, const fs::path& target
     return TestUtil::NowMs() - t0;
 }
 
-int ArgInt(int argc, wchar_t** argv, const wchar_t* pstrName, int nDefault)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (wcscmp(argv[i], pstrName) == 0) return _wtoi(argv[i + 1]) > 0 ? _wtoi(argv[i + 1]) : nDefault;
-    return nDefault;
-}
-
-bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
-{
-    for (int i = 1; i < argc; ++i)
-        if (wcscmp(argv[i], pstrName) == 0) return true;
-    return false;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int nFiles = ArgInt(argc, argv, L"--files", 100);
-    const int nRuns = ArgInt(argc, argv, L"--runs", 7);
+    const int nFiles = TestUtil::ArgInt(argc, argv, L"--files", 100);
+    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 7);
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path root = fs::path(temp) / (L"quill-uploadbench-" + std::to_wstring(::GetCurrentProcessId()));
@@ -212,9 +199,7 @@ int wmain(int argc, wchar_t** argv)
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     // bin/ holds the plug-in beside the reference service, as the client installs it.
-    Handles::unique_hmodule plugin(::LoadLibraryExW((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str(), nullptr,
-                                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-                                                        LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str());
     auto getReader = plugin ? reinterpret_cast<GetReaderFn>(
                                   reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")))
                             : nullptr;
@@ -224,9 +209,7 @@ int wmain(int argc, wchar_t** argv)
     }
 
     // The same module the plug-in loads: LoadLibrary only counts another reference.
-    Handles::unique_hmodule channel(::LoadLibraryExW((TestUtil::ExeFolder() + L"\\LinkAgent.dll").c_str(), nullptr,
-                                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-                                                         LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    Handles::unique_hmodule channel = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\LinkAgent.dll").c_str());
     auto getProxy = channel ? reinterpret_cast<GetChannelProxyFn>(
                                   reinterpret_cast<void*>(::GetProcAddress(channel.Get(), "GetChannelProxy")))
                             : nullptr;
@@ -262,6 +245,6 @@ int wmain(int argc, wchar_t** argv)
     wprintf(L"%-44ls %10.2f ms %8.2fx\n", L"the service's UploadFiles alone", msService,
             msCopy > 0 ? msService / msCopy : 0);
     wprintf(L"%-44ls %10.2f ms %8.2fx\n", L"CopyFileW + FlushFileBuffers", msCopy, 1.0);
-    if (HasArg(argc, argv, L"--check") && ratio > 1.15) return 1;
+    if (TestUtil::HasArg(argc, argv, L"--check") && ratio > 1.15) return 1;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "UploadPageFixture.h"
 #include "ModalSteps.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <shlobj.h>
 #include <algorithm>
@@ -47,10 +48,9 @@ GetReaderFn UploadPageFixture::s_getReader = nullptr;
 void UploadPageFixture::LoadPlugin(const wchar_t* pstrFixture)
 {
     if (s_getReader != nullptr) return;
-    const wchar_t* fixtures = _wgetenv(L"QUILL_FIXTURES");
-    const std::wstring dll = std::wstring(fixtures ? fixtures : L"") + L"\\" + pstrFixture + L"\\Quillbox.dll";
+    const std::wstring dll = TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\" + pstrFixture + L"\\Quillbox.dll";
     // Kept loaded for the whole run: DuiLib's resource path follows this module.
-    s_module = ::LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    s_module = Handles::LoadLibraryBeside(dll.c_str()).Release();
     ASSERT_NE(s_module, nullptr);
     s_getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, "GetReader")));
     ASSERT_NE(s_getReader, nullptr);

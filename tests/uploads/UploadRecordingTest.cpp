@@ -13,8 +13,7 @@ class UploadRecordingTest : public UploadPageFixture {
 protected:
     static void SetUpTestSuite()
     {
-        const wchar_t* fixtures = _wgetenv(L"QUILL_FIXTURES");
-        ASSERT_TRUE(s_control.Load(std::wstring(fixtures ? fixtures : L"") + L"\\recording"));
+        ASSERT_TRUE(s_control.Load(TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\recording"));
         LoadPlugin(L"recording");
     }
 
