@@ -61,6 +61,13 @@ LPVOID ManSelectDetail::GetInterface(LPCTSTR pstrName)
     return ListHorizontalElement::GetInterface(pstrName);
 }
 
+void ManSelectDetail::ShowPath(LPCTSTR pstrText)
+{
+    // The column is narrow for a full path: the tooltip shows all of it.
+    m_pPathLabel->SetText(pstrText);
+    m_pPathLabel->SetToolTip(pstrText);
+}
+
 void ManSelectDetail::AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName)
 {
     ListRow::AddActionButton(m_pActionLayout, pstrCaption, pstrName, CRowStyle::ManSelect,
@@ -72,9 +79,9 @@ void ManSelectDetail::RefreshState()
     if (m_pActionLayout == nullptr) return;
     m_pActionLayout->RemoveAll();
     const BaseLib::CTString strPath = JoinPath(m_info.m_strLocalFolder, m_info.m_strFileName);
-    if (!m_info.m_strDisplayName.IsEmpty()) m_pPathLabel->SetText(m_info.m_strDisplayName);
+    if (!m_info.m_strDisplayName.IsEmpty()) ShowPath(m_info.m_strDisplayName);
     if (!m_info.m_strUploadInfo.IsEmpty()) m_pInfoLabel->SetText(m_info.m_strUploadInfo);
-    if (!m_info.m_strFileName.IsEmpty() && !m_info.m_strLocalFolder.IsEmpty()) m_pPathLabel->SetText(strPath);
+    if (!m_info.m_strFileName.IsEmpty() && !m_info.m_strLocalFolder.IsEmpty()) ShowPath(strPath);
 
     if (strPath.IsEmpty()) {
         AddButton(L"添加文件", kAppend);
@@ -133,7 +140,7 @@ bool ManSelectDetail::TakeChoice(const CUploadChoice& choice)
         (void)SMessageBoxEx(kAlreadyAddedText, SMB_ERROR, nullptr, 1);
         return false;
     }
-    m_pPathLabel->SetText(choice.strPath);
+    ShowPath(choice.strPath);
     choice.ApplyTo(m_info);
     RefreshState();
     m_pPage->AddEmptySlot();

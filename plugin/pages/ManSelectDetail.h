@@ -39,6 +39,7 @@ private:
     void UploadOne();
     void ShellOpen();
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
+    void ShowPath(LPCTSTR pstrText);
 
     std::unique_ptr<DLL> m_pChannelDll;
     IChannelProxy* m_pProxy = nullptr;  // owned by the channel service

@@ -80,6 +80,13 @@ LPVOID UploadDetail::GetInterface(LPCTSTR pstrName)
     return ListHorizontalElement::GetInterface(pstrName);
 }
 
+void UploadDetail::ShowPath(LPCTSTR pstrText)
+{
+    // The column is narrow for a full path: the tooltip shows all of it.
+    m_pPathLabel->SetText(pstrText);
+    m_pPathLabel->SetToolTip(pstrText);
+}
+
 void UploadDetail::AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName)
 {
     ListRow::AddActionButton(m_pActionLayout, pstrCaption, pstrName, CRowStyle::Upload,
@@ -92,7 +99,7 @@ void UploadDetail::RefreshState()
     if (m_pActionLayout == nullptr) return;
     m_pActionLayout->RemoveAll();
     m_pStateLabel->SetText(StateText(m_info.m_nState));
-    if (m_info.m_nState == kUploadSent) m_pPathLabel->SetText(JoinPath(m_info.m_strLocalFolder, m_info.m_strFileName));
+    if (m_info.m_nState == kUploadSent) ShowPath(JoinPath(m_info.m_strLocalFolder, m_info.m_strFileName));
     m_pInfoLabel->SetText(m_info.m_strUploadInfo);
 
     if (m_pPage->GetActivity()->m_bValid) {
@@ -159,7 +166,7 @@ void UploadDetail::SelectFile()
 
 void UploadDetail::TakeChoice(const CUploadChoice& choice)
 {
-    m_pPathLabel->SetText(choice.strPath);
+    ShowPath(choice.strPath);
     choice.ApplyTo(m_info);
     RefreshState();
     if (m_pPage->IsUploadEach()) AddButton(L"上传", kSingleUpload);

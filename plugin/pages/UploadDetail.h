@@ -50,6 +50,7 @@ private:
     [[nodiscard]] bool FetchBack();
     bool OffersPick() const;
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
+    void ShowPath(LPCTSTR pstrText);
 
     std::unique_ptr<DLL> m_pChannelDll;
     IChannelProxy* m_pProxy = nullptr;  // owned by the channel service

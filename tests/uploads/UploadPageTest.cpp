@@ -434,6 +434,9 @@ TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
     }
     EXPECT_TRUE(Drop(Row(kMust, 0), {invoice}).empty());
     EXPECT_EQ(RowAt(kMust, 0).labels[4], invoice);
+    // The column is narrow for a path: its tooltip has all of it.
+    auto* pathLabel = static_cast<DuiLib::CContainerUI*>(Row(kMust, 0)->GetInterface(L"Container"))->GetItemAt(4);
+    EXPECT_EQ(std::wstring(pathLabel->GetToolTip().GetData()), invoice);
     EXPECT_EQ(RowAt(kMust, 0).buttons, (Names{L"selectfile", L"singleupload"}));
 
     // The free list: one file per row, each filling the empty slot until the limit.
