@@ -421,6 +421,9 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         else nTotal += nSize;
         progress.m_lstUploadBatch.Add(&info);
     }
+    // Nothing to send (every required row greyed, or none at all): an empty batch would make
+    // the progress window report forms instead.
+    if (progress.m_lstUploadBatch.IsEmpty()) return;
     if (m_pMustUpload->GetCount() > 0 && bTooLarge) {
         (void)SMessageBoxEx(L"上传文件过大，请精简后再上传", SMB_ERROR, nullptr, 1);
         return;

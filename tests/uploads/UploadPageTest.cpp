@@ -274,6 +274,26 @@ TEST_F(UploadPageTest, ReuploadPutsOneFreshRowPerRequirementAboveTheGreyedOldOne
     EXPECT_TRUE(Control(L"Reselect")->IsEnabled());
 }
 
+TEST_F(UploadPageTest, OnlyFreeFilesRecordedLeaveTheBatchWithNothingToSend)
+{
+    StoreFile(L"local\\up", L"附件.pdf");
+    WriteActivity(1108, Activity({Upload(1, 41, "", "pdf", 1, InStore("local\\\\up", "附件.pdf"))},
+                                 {Requirement(41, 3, "{\"fileCount\": \"2\", \"ext\": \"pdf\"}"),
+                                  Requirement(73, 100, "{\"fileType\": \"01\"}"), Requirement(74, 101, "{\"fileType\": \"0\"}")}));
+    ASSERT_NE(Open(1108), nullptr);
+    EXPECT_FALSE(Control(kMust)->IsVisible());
+    DuiLib::CControlUI* start = Control(L"StartUpdate");
+    EXPECT_TRUE(start->IsVisible());
+    EXPECT_FALSE(start->IsEnabled()) << "an empty required list counts as all uploaded";
+    ASSERT_NE(Control(L"Reselect"), nullptr);
+    EXPECT_EQ(Click(Control(L"Reselect"), SMB_YES), Texts{L"确定要重复上传文件吗 ？"});
+    EXPECT_TRUE(Rows(kMust).empty()) << "free files get no required row";
+    ASSERT_TRUE(start->IsEnabled());
+    // Used to hand the progress window an empty batch, which then reported forms instead.
+    EXPECT_TRUE(Click(start).empty());
+    EXPECT_FALSE(Exists(StorePath(L"history.json")));
+}
+
 TEST_F(UploadPageTest, FreeListOffersOneEmptySlotUntilTheLimitAndRefusesTheSamePathTwice)
 {
     WriteActivity(1104, Activity({}, {Requirement(41, 3, "{\"fileCount\": \"3\", \"desc\": \"研发资料\", \"ext\": \"pdf,txt\"}")}));
