@@ -12,6 +12,7 @@
 #include "window/RepeatNotice.h"
 #include <cwchar>
 #include <set>
+#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -47,10 +48,7 @@ IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
-    strSkin += kSkinFile;
-    CDialogBuilder builder;
-    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr, pOwner->GetBuilderCallback(), pOwner->GetManager());
+    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"bordercolor", L"#ffe3e3e3");
     if (pRoot != nullptr) Add(pRoot);
     else RemoveAll();

@@ -21,6 +21,7 @@
 #include <cwchar>
 #include <initializer_list>
 #include <set>
+#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -101,10 +102,7 @@ IPage* UploadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
-    strSkin += kSkinFile;
-    CDialogBuilder builder;
-    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr, pOwner->GetBuilderCallback(), pOwner->GetManager());
+    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"vscrollbar", L"true");
     if (pRoot != nullptr) Add(pRoot);
     else RemoveAll();
