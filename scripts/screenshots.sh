@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows sample activities in the real host on a virtual display and saves a screenshot of
 # each: scripts/screenshots.sh [--docs] [activity id[@control] ...]
-#   (default: 1001 1001@feedback_f 1001@down 1002 1003 1005; "@control" clicks that control of
-#   the window first, as a user would, to show another page or a question)
+#   (default: 1001 1001@feedback_f 1001@down 1002 1003 1005 1020 1021 1024; "@control" clicks that
+#   control of the window first, as a user would, to show another page or a question)
 # Needs a finished build (bash scripts/build.sh). Pictures go to $BUILD_DIR/screenshots/;
 # with --docs the window alone is also cut out into docs/screenshots/.
 set -euo pipefail
@@ -15,7 +15,7 @@ host_exe=$build/bin/QuillboxHost.exe
 docs=0
 if [ "${1:-}" = "--docs" ]; then docs=1; shift; fi
 ids=("$@")
-[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1001@down 1002 1003 1005)
+[ ${#ids[@]} -gt 0 ] || ids=(1001 1001@feedback_f 1001@down 1002 1003 1005 1020 1021 1024)
 
 [ -f "$host_exe" ] || { echo "screenshots: $host_exe is missing; build first" >&2; exit 1; }
 mkdir -p "$out"
@@ -98,6 +98,7 @@ for shot in "${ids[@]}"; do
         1001) name=valid;; 1001@feedback_f) name=feedback;; 1001@down) name=filebox;;
         1002) name=expired;; 1003) name=invalid;;
         1005) name=empty;; 1030) name=forms;; 1031) name=rereport;; 1032) name=reportall;;
+        1020) name=uploads;; 1021) name=reupload;; 1022) name=uploads-closed;; 1024) name=free-uploads;;
         *) name=sample${click:+-$click};;
       esac
       mkdir -p "$here/docs/screenshots"

@@ -100,26 +100,12 @@ double FetchMs(IChannelProxy* proxy, int number)
     return TestUtil::NowMs() - t0;
 }
 
-int ArgInt(int argc, wchar_t** argv, const wchar_t* pstrName, int nDefault)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (wcscmp(argv[i], pstrName) == 0) return _wtoi(argv[i + 1]) > 0 ? _wtoi(argv[i + 1]) : nDefault;
-    return nDefault;
-}
-
-bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
-{
-    for (int i = 1; i < argc; ++i)
-        if (wcscmp(argv[i], pstrName) == 0) return true;
-    return false;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int nRows = ArgInt(argc, argv, L"--rows", 1000);
-    const int nRuns = ArgInt(argc, argv, L"--runs", 9);
+    const int nRows = TestUtil::ArgInt(argc, argv, L"--rows", 1000);
+    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 9);
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path store = fs::path(temp) / (L"quill-pagesbench-" + std::to_wstring(::GetCurrentProcessId()));
@@ -185,6 +171,6 @@ int wmain(int argc, wchar_t** argv)
             msFetchSmall > 0 ? msFetchLarge / msFetchSmall : 0);
     wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx\n", L"window without its two fetches", msOwnSmall, msOwnLarge,
             msOwnSmall > 0 ? msOwnLarge / msOwnSmall : 0);
-    if (HasArg(argc, argv, L"--check") && ratio > 2.0) return 1;
+    if (TestUtil::HasArg(argc, argv, L"--check") && ratio > 2.0) return 1;
     return 0;
 }

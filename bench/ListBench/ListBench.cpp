@@ -124,26 +124,12 @@ double Ratio(double a, double b)
     return b > 0 ? a / b : 0;
 }
 
-int ArgInt(int argc, wchar_t** argv, const wchar_t* pstrName, int nDefault)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (wcscmp(argv[i], pstrName) == 0) return std::max(_wtoi(argv[i + 1]), 1);
-    return nDefault;
-}
-
-bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
-{
-    for (int i = 1; i < argc; ++i)
-        if (wcscmp(argv[i], pstrName) == 0) return true;
-    return false;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int nRows = std::max(ArgInt(argc, argv, L"--rows", 1000), 20);
-    const int nRuns = ArgInt(argc, argv, L"--runs", 5);
+    const int nRows = std::max(TestUtil::ArgInt(argc, argv, L"--rows", 1000), 20);
+    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 5);
     const int nRepaints = 50;
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
@@ -177,6 +163,6 @@ int wmain(int argc, wchar_t** argv)
         fwprintf(stderr, L"ListBench: a window received no WM_PAINT; the figures mean nothing\n");
         return 1;
     }
-    if (HasArg(argc, argv, L"--check") && (firstRatio > 2.0 || repaintRatio > 1.5)) return 1;
+    if (TestUtil::HasArg(argc, argv, L"--check") && (firstRatio > 2.0 || repaintRatio > 1.5)) return 1;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "data/CActivityInfo.h"
 #include "window/DetailWindow.h"
 #include <cwchar>
+#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -29,12 +30,7 @@ DownloadForTax::~DownloadForTax() = default;
 
 void DownloadForTax::DoInit()
 {
-    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
-    strSkin += kSkinFile;
-    CDialogBuilder builder;
-    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr,
-                                       m_pOwner != nullptr ? m_pOwner->GetBuilderCallback() : nullptr,
-                                       m_pOwner != nullptr ? m_pOwner->GetManager() : GetManager());
+    CControlUI* pRoot = BuildPageSkin(m_pOwner, kSkinFile, GetManager());
     SetAttribute(L"vscrollbar", L"true");
     if (pRoot != nullptr) Add(pRoot);
     else RemoveAll();

@@ -6,6 +6,7 @@
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
 #include <cwchar>
+#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -24,12 +25,7 @@ IPage* FeedBackForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 
 FeedBackForTax::FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity) : m_pActivity(pActivity)
 {
-    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
-    strSkin += kSkinFile;
-    CDialogBuilder builder;
-    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr,
-                                       pOwner != nullptr ? pOwner->GetBuilderCallback() : nullptr,
-                                       pOwner != nullptr ? pOwner->GetManager() : nullptr);
+    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"autofixed", L"true");
     if (pRoot != nullptr) Add(pRoot);
     else RemoveAll();

@@ -9,8 +9,10 @@
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
+#include "window/RepeatNotice.h"
 #include <cwchar>
 #include <set>
+#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -46,10 +48,7 @@ IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    BaseLib::CTString strSkin = GetDllPath(L"Quillbox.dll");
-    strSkin += kSkinFile;
-    CDialogBuilder builder;
-    CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr, pOwner->GetBuilderCallback(), pOwner->GetManager());
+    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"bordercolor", L"#ffe3e3e3");
     if (pRoot != nullptr) Add(pRoot);
     else RemoveAll();
@@ -143,33 +142,8 @@ void FormDetailLogic::ShowReReportNotice(LPCTSTR pstrText, LPCTSTR pstrButtonTex
     if (!m_bReReport) return;
     CControlUI* pArea = FindSubControl(L"reupall");
     if (!HasClass(pArea, L"HorizontalLayoutUI")) return;
-    auto* pLayout = static_cast<CHorizontalLayoutUI*>(pArea);
-    pLayout->RemoveAll();
-    pLayout->SetVisible(true);
-
-    CDuiString sNotice;
-    sNotice.Format(L"{p}{f 2}{c #ff0000}%s{/c}{/f}{/p}", pstrText != nullptr ? pstrText : L"");
-    auto* pText = new CTextUI;
-    pText->SetShowHtml(true);
-    pText->SetText(sNotice);
-    pText->SetTextPadding(RECT{0, 5, 0, 5});
-
-    auto* pButton = new CButtonUI;
-    pButton->SetName(pstrButtonName);
-    pButton->SetText(pstrButtonText);
-    pButton->SetTextPadding(RECT{0, 5, 0, 5});
-    pButton->SetNormalImage(L"upload_report_n.png");
-    pButton->SetHotImage(L"upload_report_h.png");
-    pButton->SetPushedImage(L"upload_report_p.png");
-    pButton->SetTextColor(0xFF000000);
-    pButton->SetHotTextColor(0xFF000000);
-    pButton->SetPushedTextColor(0xFF000000);
-    pButton->SetFixedWidth(80);
-    pButton->SetFont(3);
-    pButton->OnEvent += MakeDelegate(this, &FormDetailLogic::OnPageButtonEvent);
-
-    pLayout->Add(pText);
-    pLayout->Add(pButton);
+    ShowRepeatNotice(static_cast<CHorizontalLayoutUI*>(pArea), pstrText, pstrButtonText, pstrButtonName,
+                     MakeDelegate(this, &FormDetailLogic::OnPageButtonEvent));
 }
 
 bool FormDetailLogic::ReportAll()

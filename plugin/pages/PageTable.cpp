@@ -4,6 +4,7 @@
 #include "pages/DownloadForTax.h"
 #include "pages/FeedBackForTax.h"
 #include "pages/FormDetailLogic.h"
+#include "pages/UploadForTax.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmp
 // A kind without one shows no tab and counts as done.
 const PageKind kPageKinds[] = {
     {L"taxpatch_f", &HasDownloads, &DownloadForTax::Create, true},
-    {L"needup_f", &HasUploads, nullptr, true},
+    {L"needup_f", &HasUploads, &UploadForTax::Create, true},
     {L"fillform_f", &HasForms, &FormDetailLogic::Create, true},
     {L"feedback_f", &HasFeedBack, &FeedBackForTax::Create, false},
 };

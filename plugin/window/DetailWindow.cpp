@@ -1,6 +1,7 @@
 #include "window/DetailWindow.h"
 #include "window/CompletionReport.h"
 #include "window/HistoryMerge.h"
+#include "window/IFileDropTarget.h"
 #include "window/IRequirementQueries.h"
 #include "window/PluginControls.h"
 #include "window/ValidityLine.h"
@@ -12,6 +13,7 @@
 #include "reader/ModuleFolder.h"
 #include "data/Records.h"
 #include "BaseLib/CLog.h"
+#include <shellapi.h>
 #include <cwchar>
 
 using namespace DuiLib;
@@ -115,10 +117,36 @@ HWND DetailWindow::CreateNativeWindow()
     return Create(nullptr, L"信息报送", kPluginWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0);
 }
 
-LRESULT DetailWindow::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL&)
+LRESULT DetailWindow::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled)
 {
-    // Handles nothing: every message goes on to the paint manager and the default handling.
+    // Everything else goes on to the paint manager and the default handling.
+    if (uMsg == WM_DROPFILES) {
+        OnDropFiles(Handles::unique_hdrop(reinterpret_cast<HDROP>(wParam)));
+        bHandled = TRUE;
+    }
     return 0;
+}
+
+void DetailWindow::OnDropFiles(Handles::unique_hdrop hDrop)
+{
+    if (!hDrop) return;
+    POINT pt{};
+    ::DragQueryPoint(hDrop.Get(), &pt);
+    std::vector<BaseLib::CTString> paths;
+    const UINT nCount = ::DragQueryFileW(hDrop.Get(), 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < nCount; ++i) {
+        const UINT nLength = ::DragQueryFileW(hDrop.Get(), i, nullptr, 0);
+        if (nLength == 0) continue;
+        std::vector<wchar_t> path(nLength + 1, L'\0');
+        if (::DragQueryFileW(hDrop.Get(), i, path.data(), nLength + 1) == nLength) paths.emplace_back(path.data());
+    }
+    // The shell's handle is given back before any message box of a target runs.
+    hDrop.Reset();
+    if (paths.empty()) return;
+    for (CControlUI* control = m_PaintManager.FindControl(pt); control; control = control->GetParent()) {
+        auto* target = static_cast<IFileDropTarget*>(control->GetInterface(kFileDropTargetInterface));
+        if (target && target->OnFilesDropped(pt, paths)) return;
+    }
 }
 
 LRESULT DetailWindow::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)

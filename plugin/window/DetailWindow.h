@@ -4,6 +4,7 @@
 #include "data/CActivityInfo.h"
 #include "reader/IActivityWindow.h"
 #include "BaseLib/CTString.h"
+#include "UniqueHandle.h"
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,9 @@ private:
     void ReportRead();
     void SelectPageFor(LPCTSTR optionName);
     void NotifyPagesClosing();
+    // Files dropped from the shell go to the control under the point or its nearest parent
+    // that takes them (IFileDropTarget).
+    void OnDropFiles(Handles::unique_hdrop hDrop);
     template <typename T>
     T* FindControl(LPCTSTR name, LPCTSTR className);
 

@@ -363,6 +363,8 @@ TEST_F(StoreFixture, SampleStoreLoadsEveryActivity)
     } cases[] = {
         {1001, 4, 2, 1, 3, 2, true}, {1002, 1, 0, 0, 0, 0, true}, {1003, 0, 0, 1, 1, 0, false},
         {1004, 1, 1, 1, 2, 0, true}, {1005, 0, 0, 0, 0, 0, true}, {1006, 0, 0, 0, 1, 0, true},
+        {1020, 0, 6, 0, 6, 0, true}, {1021, 0, 3, 0, 4, 0, true}, {1022, 0, 2, 0, 3, 0, false},
+        {1023, 0, 2, 0, 3, 0, true}, {1024, 0, 3, 0, 2, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -375,6 +377,14 @@ TEST_F(StoreFixture, SampleStoreLoadsEveryActivity)
         EXPECT_EQ(info.m_lstRequirement.GetSize(), c.requirements);
         EXPECT_EQ(info.m_lstFeedBack.GetSize(), c.feedback);
         EXPECT_EQ(info.m_bValid, c.valid);
+        // An uploaded file is on disk where its record says, or in files/ to be fetched back.
+        for (int i = 0; i < info.m_lstUpload.GetSize(); ++i) {
+            const CUploadFileInfo& upload = *info.m_lstUpload[i];
+            if (upload.m_nState != 1) continue;
+            EXPECT_TRUE(Exists(Join(std::wstring(upload.m_strLocalFolder), upload.m_strFileName.GetData())) ||
+                        Exists(Join(Join(sample, L"files"), upload.m_strServerRef.GetData())))
+                << Utf8(upload.m_strFileName);
+        }
         for (int i = 0; i < info.m_lstForm.GetSize(); ++i) {
             const std::wstring folder(info.m_lstForm[i]->m_strFormFolder);
             EXPECT_TRUE(Exists(Join(folder, L"form.cll")) && Exists(Join(folder, L"form-definition.xml")))

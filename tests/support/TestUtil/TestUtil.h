@@ -4,6 +4,7 @@
 #include "UniqueHandle.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ inline double NowMs()
     ::QueryPerformanceCounter(&counter);
     ::QueryPerformanceFrequency(&frequency);
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// A benchmark's numeric option ("--runs 9"): its value when positive, else nDefault.
+inline int ArgInt(int argc, wchar_t** argv, const wchar_t* pstrName, int nDefault)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (wcscmp(argv[i], pstrName) == 0) return _wtoi(argv[i + 1]) > 0 ? _wtoi(argv[i + 1]) : nDefault;
+    return nDefault;
+}
+
+// Whether a benchmark was given the flag ("--check").
+inline bool HasArg(int argc, wchar_t** argv, const wchar_t* pstrName)
+{
+    for (int i = 1; i < argc; ++i)
+        if (wcscmp(argv[i], pstrName) == 0) return true;
+    return false;
 }
 
 inline double Median(std::vector<double> values)

@@ -1,0 +1,180 @@
+#include "pages/ManSelectDetail.h"
+#include "pages/UploadChoice.h"
+#include "pages/UploadDetail.h"
+#include "pages/UploadForTax.h"
+#include "BaseLib/BaseLib.h"
+#include "BaseLib/CLog.h"
+#include "data/CActivityInfo.h"
+#include "dialogs/ProgressWindow.h"
+#include "dialogs/ServiceFileOpener.h"
+#include "MsgBox/SMessageBoxEx.h"
+#include "reader/DLL.h"
+#include "reader/IChannelProxy.h"
+#include "reader/LogLines.h"
+#include "window/DetailWindow.h"
+#include "window/ListRow.h"
+#include <cwchar>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kAppend[] = L"append";
+const wchar_t kRemove[] = L"remove";
+const wchar_t kSingleUpload[] = L"singleupload";
+const wchar_t kShellOpen[] = L"shellopen";
+
+} // namespace
+
+ManSelectDetail::ManSelectDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) : m_pPage(pPage)
+{
+    m_pProxy = ListRow::LoadRowChannel(m_pChannelDll);
+    if (m_pProxy == nullptr) return;
+    if (pSource != nullptr) {
+        m_info.CopyFrom(pSource);
+        if (!m_info.m_strFileName.IsEmpty() && !IsServiceFileName(m_info.m_strFileName)) {
+            CLog::Instance()->LogEx(kPluginLogLevel, L"ManSelectDetail::ManSelectDetail", __LINE__,
+                                    L"id=%d: file name is not a plain name", m_info.m_nId);
+            m_info.m_strFileName.Empty();
+        }
+    } else {
+        m_info.m_nTaskId = pPage->GetOwner()->GetActivityNumber();
+        m_info.m_nRequirementId = pPage->GetFreeRequirementId();
+    }
+    CRowParts parts = ListRow::BuildRowChildren(this, CRowStyle::ManSelect);
+    m_pStateLabel = parts.lstLabels[0];
+    m_pInfoLabel = parts.lstLabels[1];
+    m_pPathLabel = parts.lstLabels[2];
+    m_pActionLayout = parts.pActionLayout;
+    RefreshState();
+    SetFixedHeight(CRowStyle::ManSelect.nFixedHeight);
+}
+
+ManSelectDetail::~ManSelectDetail()
+{
+    m_pChannelDll.reset();
+}
+
+LPVOID ManSelectDetail::GetInterface(LPCTSTR pstrName)
+{
+    if (pstrName != nullptr && wcscmp(pstrName, L"ManSelectDetail") == 0) return this;
+    return ListHorizontalElement::GetInterface(pstrName);
+}
+
+void ManSelectDetail::ShowPath(LPCTSTR pstrText)
+{
+    // The column is narrow for a full path: the tooltip shows all of it.
+    m_pPathLabel->SetText(pstrText);
+    m_pPathLabel->SetToolTip(pstrText);
+}
+
+void ManSelectDetail::AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName)
+{
+    ListRow::AddActionButton(m_pActionLayout, pstrCaption, pstrName, CRowStyle::ManSelect,
+                             MakeDelegate(this, &ManSelectDetail::OnActionEvent));
+}
+
+void ManSelectDetail::RefreshState()
+{
+    if (m_pActionLayout == nullptr) return;
+    m_pActionLayout->RemoveAll();
+    const BaseLib::CTString strPath = JoinPath(m_info.m_strLocalFolder, m_info.m_strFileName);
+    if (!m_info.m_strDisplayName.IsEmpty()) ShowPath(m_info.m_strDisplayName);
+    if (!m_info.m_strUploadInfo.IsEmpty()) m_pInfoLabel->SetText(m_info.m_strUploadInfo);
+    if (!m_info.m_strFileName.IsEmpty() && !m_info.m_strLocalFolder.IsEmpty()) ShowPath(strPath);
+
+    if (strPath.IsEmpty()) {
+        AddButton(L"添加文件", kAppend);
+    } else if (m_info.m_nState == kUploadNotSent && UploadFileExists(m_info.m_strLocalFolder, m_info.m_strFileName)) {
+        AddButton(L"上传", kSingleUpload);
+        AddButton(L"删除文件", kRemove);
+    }
+    if (m_info.m_nState == kUploadNotSent) {
+        m_pStateLabel->SetText(L"未上传");
+    } else if (m_info.m_nState == kUploadSent) {
+        AddButton(L"查看", kShellOpen);
+        m_pStateLabel->SetText(L"已上传");
+    }
+    if (!m_info.m_strFileName.IsEmpty() && m_pProxy != nullptr) m_pProxy->SaveUploadFile(strPath, &m_info);
+}
+
+BaseLib::CTString ManSelectDetail::GetPathText() const
+{
+    return m_pPathLabel != nullptr ? BaseLib::CTString(m_pPathLabel->GetText().GetData()) : BaseLib::CTString();
+}
+
+bool ManSelectDetail::IsEmptySlot() const
+{
+    if (m_pActionLayout == nullptr || !IsEnabled()) return false;
+    for (int i = 0; i < m_pActionLayout->GetCount(); ++i) {
+        CControlUI* pButton = m_pActionLayout->GetItemAt(i);
+        if (pButton->GetName() == kAppend && pButton->IsEnabled()) return true;
+    }
+    return false;
+}
+
+bool ManSelectDetail::OnActionEvent(void* pEvent)
+{
+    return ListRow::DispatchAction(pEvent, {
+        {kAppend, [this] { Append(); }, true},
+        // The page disposes of the row once this event is over; nothing touches it after.
+        {kRemove, [this] { m_pPage->RemoveRow(this); }, true},
+        {kSingleUpload, [this] { UploadOne(); }, true},
+        {kShellOpen, [this] { ShellOpen(); }},
+    });
+}
+
+void ManSelectDetail::Append()
+{
+    if (ProgressWindow::IsRecordBusy(&m_info)) return;
+    CUploadPickSetup setup;
+    setup.pstrFilterName = L"*";
+    setup.pstrFilterTypes = m_pPage->GetFreeExt();
+    CUploadChoice choice;
+    if (PickUploadFile(setup, choice)) static_cast<void>(TakeChoice(choice));
+}
+
+bool ManSelectDetail::TakeChoice(const CUploadChoice& choice)
+{
+    if (!m_pPage->IsPathUnique(choice.strPath, this)) {
+        (void)SMessageBoxEx(kAlreadyAddedText, SMB_ERROR, nullptr, 1);
+        return false;
+    }
+    ShowPath(choice.strPath);
+    choice.ApplyTo(m_info);
+    RefreshState();
+    m_pPage->AddEmptySlot();
+    return true;
+}
+
+bool ManSelectDetail::DropFile(const CUploadChoice& choice)
+{
+    if (!IsEmptySlot() || ProgressWindow::IsRecordBusy(&m_info)) return false;
+    // The dialog's order: the file's own checks, then whether it is already in the list.
+    return CheckDroppedFile(choice, nullptr) && TakeChoice(choice);
+}
+
+void ManSelectDetail::UploadOne()
+{
+    if (ProgressWindow::IsRecordBusy(&m_info)) return;
+    if (!UploadOneFile(m_info, *m_pPage->GetActivity())) {
+        (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
+        return;
+    }
+    RefreshState();
+    // Free files do not count towards the activity's completion: no UpdateCompletion.
+    for (int i = 0; i < m_pActionLayout->GetCount(); ++i) {
+        CControlUI* pButton = m_pActionLayout->GetItemAt(i);
+        if (pButton->GetName() == kRemove) {
+            m_pActionLayout->Remove(pButton);
+            break;
+        }
+    }
+}
+
+void ManSelectDetail::ShellOpen()
+{
+    if (m_pPathLabel == nullptr || ProgressWindow::IsRecordBusy(&m_info)) return;
+    if (!OpenUploadedFile(m_info, *m_pPage->GetActivity(), kUploadFailedText)) return;
+    RefreshState();
+}

@@ -1,0 +1,283 @@
+#include "UploadPageFixture.h"
+#include "ModalSteps.h"
+#include "ModulePath.h"
+#include "UniqueHandle.h"
+#include <shlobj.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+using DuiLib::CContainerUI;
+using DuiLib::CControlUI;
+
+namespace UploadTest {
+
+void WriteText(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadText(const std::wstring& path)
+{
+    std::ifstream in(fs::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::wstring> FileNames(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder), ignored)) {
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().wstring());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+HMODULE UploadPageFixture::s_module = nullptr;
+GetReaderFn UploadPageFixture::s_getReader = nullptr;
+
+void UploadPageFixture::LoadPlugin(const wchar_t* pstrFixture)
+{
+    if (s_getReader != nullptr) return;
+    const std::wstring dll = TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\" + pstrFixture + L"\\Quillbox.dll";
+    // Kept loaded for the whole run: DuiLib's resource path follows this module.
+    s_module = Handles::LoadLibraryBeside(dll.c_str()).Release();
+    ASSERT_NE(s_module, nullptr);
+    s_getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, "GetReader")));
+    ASSERT_NE(s_getReader, nullptr);
+}
+
+void UploadPageFixture::SetUp()
+{
+    ASSERT_NE(s_getReader, nullptr);
+    wchar_t temp[MAX_PATH] = L"";
+    ::GetTempPathW(MAX_PATH, temp);
+    static int s_serial = 0;
+    m_strRoot = std::wstring(temp) + L"quill-uploads-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++s_serial);
+    std::error_code ignored;
+    fs::remove_all(fs::path(m_strRoot), ignored);
+    m_strStore = m_strRoot + L"\\store";
+    m_strLocal = m_strRoot + L"\\用户文件";
+    for (const std::wstring& folder : {m_strStore + L"\\activities", m_strStore + L"\\files", m_strLocal})
+        fs::create_directories(fs::path(folder));
+    ::SetEnvironmentVariableW(L"LINKAGENT_STORE", m_strStore.c_str());
+}
+
+void UploadPageFixture::CloseAll()
+{
+    for (IReader* reader : m_readers) reader->Release();
+    m_readers.clear();
+    m_hWindow = nullptr;
+    EXPECT_TRUE(TestDriver::PumpUntil([] { return TestDriver::FindWindowWithControl(L"MustUpload") == nullptr; }))
+        << "a window outlived its reader";
+}
+
+void UploadPageFixture::TearDown()
+{
+    TestDriver::CancelAnswers();
+    CloseAll();
+    ::SetEnvironmentVariableW(L"LINKAGENT_STORE", nullptr);
+    std::error_code ignored;
+    fs::remove_all(fs::path(m_strRoot), ignored);
+}
+
+void UploadPageFixture::WriteActivity(int nNumber, const std::string& json) const
+{
+    WriteText(StorePath(L"activities\\" + std::to_wstring(nNumber) + L".json"), json);
+}
+
+HWND UploadPageFixture::Open(int nNumber)
+{
+    IReader* reader = s_getReader();
+    m_readers.push_back(reader);
+    m_hWindow = nullptr;
+    if (!reader->ShowActivity(L"host", 0, std::to_wstring(nNumber).c_str())) return nullptr;
+    TestDriver::PumpUntil([this] {
+        m_hWindow = TestDriver::FindWindowWithControl(L"MustUpload");
+        // The button's bar is always shown: once it has a place, the page is laid out.
+        CControlUI* pStart = m_hWindow ? TestDriver::FindControl(m_hWindow, L"StartUpdate") : nullptr;
+        CControlUI* pBar = pStart ? pStart->GetParent() : nullptr;
+        return pBar != nullptr && pBar->GetPos().right > 0;
+    });
+    TestDriver::PumpPending();
+    return m_hWindow;
+}
+
+CControlUI* UploadPageFixture::Control(LPCTSTR pstrName) const
+{
+    return m_hWindow ? TestDriver::FindControl(m_hWindow, pstrName) : nullptr;
+}
+
+std::wstring UploadPageFixture::TextOf(LPCTSTR pstrName) const
+{
+    CControlUI* pControl = Control(pstrName);
+    return pControl ? std::wstring(pControl->GetText().GetData()) : L"<missing>";
+}
+
+CControlUI* UploadPageFixture::Row(LPCTSTR pstrList, int nRow) const
+{
+    CControlUI* pList = Control(pstrList);
+    auto* pContainer = pList ? static_cast<CContainerUI*>(pList->GetInterface(L"Container")) : nullptr;
+    return pContainer ? pContainer->GetItemAt(nRow) : nullptr;
+}
+
+std::vector<RowView> UploadPageFixture::Rows(LPCTSTR pstrList) const
+{
+    std::vector<RowView> rows;
+    for (int i = 0;; ++i) {
+        CControlUI* pItem = Row(pstrList, i);
+        if (pItem == nullptr) break;
+        auto* pRow = static_cast<CContainerUI*>(pItem->GetInterface(L"Container"));
+        RowView view;
+        view.enabled = pItem->IsEnabled();
+        for (int j = 0; pRow != nullptr && j < pRow->GetCount(); ++j) {
+            CControlUI* pChild = pRow->GetItemAt(j);
+            auto* pActions = j + 1 == pRow->GetCount() ? static_cast<CContainerUI*>(pChild->GetInterface(L"Container")) : nullptr;
+            if (pActions == nullptr) {
+                view.labels.push_back(pChild->GetText().GetData());
+                continue;
+            }
+            for (int k = 0; k < pActions->GetCount(); ++k) view.buttons.push_back(pActions->GetItemAt(k)->GetName().GetData());
+        }
+        rows.push_back(view);
+    }
+    return rows;
+}
+
+CControlUI* UploadPageFixture::Button(LPCTSTR pstrList, int nRow, LPCTSTR pstrName) const
+{
+    CControlUI* pItem = Row(pstrList, nRow);
+    auto* pRow = pItem ? static_cast<CContainerUI*>(pItem->GetInterface(L"Container")) : nullptr;
+    if (pRow == nullptr || pRow->GetCount() == 0) return nullptr;
+    auto* pActions = static_cast<CContainerUI*>(pRow->GetItemAt(pRow->GetCount() - 1)->GetInterface(L"Container"));
+    for (int k = 0; pActions != nullptr && k < pActions->GetCount(); ++k) {
+        if (pActions->GetItemAt(k)->GetName() == pstrName) return pActions->GetItemAt(k);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Answers every message box of ours that comes up while it lives, noting its text.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(int nAnswer)
+        : m_steps([this, nAnswer] {
+              const TestDriver::WindowPredicate isBox = TestDriver::IsMessageBox();
+              for (HWND h : TestDriver::TopLevelWindows()) {
+                  if (!::IsWindowVisible(h) || !::IsWindowEnabled(h) || !isBox(h) || !m_answered.insert(h).second) continue;
+                  TestDriver::AnswerMessageBox(nAnswer, &m_seen)(h);
+                  ++m_nBoxes;
+              }
+              return false;
+          })
+    {
+    }
+    std::vector<std::wstring> Seen() const { return m_seen; }
+    int Boxes() const { return m_nBoxes; }
+    bool IsBoxOpen() const
+    {
+        const TestDriver::WindowPredicate isBox = TestDriver::IsMessageBox();
+        for (HWND h : TestDriver::TopLevelWindows())
+            if (::IsWindowVisible(h) && isBox(h)) return true;
+        return false;
+    }
+
+private:
+    std::vector<std::wstring> m_seen;
+    std::set<HWND> m_answered;
+    int m_nBoxes = 0;
+    ModalSteps m_steps;
+};
+
+} // namespace
+
+std::vector<std::wstring> UploadPageFixture::Click(CControlUI* pControl, int nAnswer)
+{
+    BoxAnswerer boxes(nAnswer);
+    EXPECT_TRUE(TestDriver::Click(pControl)) << "nothing to click";
+    TestDriver::PumpUntil([&] { return !boxes.IsBoxOpen(); }, 3000);
+    return boxes.Seen();
+}
+
+std::vector<std::wstring> UploadPageFixture::ClickAndChoose(CControlUI* pButton, const std::vector<std::wstring>& paths)
+{
+    BoxAnswerer boxes(SMB_OK);
+    size_t nNext = 0;
+    int nBoxesBefore = 0;
+    DWORD nTypedAt = 0;
+    bool bWaiting = false;
+    ModalSteps dialog([&] {
+        HWND h = TestDriver::FindFileDialog();
+        if (h == nullptr || !::IsWindowEnabled(h) || boxes.IsBoxOpen()) return false;
+        // A typed pick is settled when its box was answered, or after a while without one
+        // (the dialog went into a typed folder instead).
+        if (bWaiting && boxes.Boxes() == nBoxesBefore && ::GetTickCount() - nTypedAt < 1500) return false;
+        bWaiting = false;
+        if (nNext == paths.size()) {
+            TestDriver::CancelFileDialog()(h);
+            return true;
+        }
+        nBoxesBefore = boxes.Boxes();
+        if (!TestDriver::TypeFileNameAndOpen(h, paths[nNext])) return false;
+        ++nNext;
+        nTypedAt = ::GetTickCount();
+        bWaiting = true;
+        return false;
+    }, 20);
+    EXPECT_TRUE(TestDriver::Click(pButton)) << "nothing to click";
+    TestDriver::PumpUntil([&] { return !boxes.IsBoxOpen() && TestDriver::FindFileDialog() == nullptr; }, 5000);
+    return boxes.Seen();
+}
+
+std::vector<std::wstring> UploadPageFixture::Drop(CControlUI* pControl, const std::vector<std::wstring>& paths)
+{
+    if (pControl == nullptr) {
+        ADD_FAILURE() << "nothing to drop on";
+        return {};
+    }
+    const RECT rc = pControl->GetPos();
+    size_t nChars = 1;
+    for (const std::wstring& path : paths) nChars += path.size() + 1;
+    HGLOBAL hDrop = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + nChars * sizeof(wchar_t));
+    auto* pFiles = static_cast<DROPFILES*>(::GlobalLock(hDrop));
+    pFiles->pFiles = sizeof(DROPFILES);
+    pFiles->pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    pFiles->fNC = FALSE;
+    pFiles->fWide = TRUE;
+    auto* pText = reinterpret_cast<wchar_t*>(reinterpret_cast<BYTE*>(pFiles) + sizeof(DROPFILES));
+    for (const std::wstring& path : paths) {
+        std::copy(path.begin(), path.end(), pText);
+        pText += path.size() + 1;
+    }
+    ::GlobalUnlock(hDrop);
+    BoxAnswerer boxes(SMB_OK);
+    // The window owns the drop from here and gives it back with DragFinish, as for the shell's.
+    ::SendMessageW(pControl->GetManager()->GetPaintWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+    TestDriver::PumpUntil([&] { return !boxes.IsBoxOpen(); }, 3000);
+    TestDriver::PumpPending();
+    return boxes.Seen();
+}
+
+std::wstring UploadPageFixture::UserFile(const std::wstring& name, __int64 nSize) const
+{
+    const std::wstring path = m_strLocal + L"\\" + name;
+    if (nSize >= 4096) {
+        EXPECT_TRUE(TestUtil::CreateSparseFile(path, nSize));
+    } else {
+        WriteText(path, std::string(static_cast<size_t>(nSize), 'u'));
+    }
+    return path;
+}
+
+} // namespace UploadTest
