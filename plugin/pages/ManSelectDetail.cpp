@@ -63,9 +63,7 @@ LPVOID ManSelectDetail::GetInterface(LPCTSTR pstrName)
 
 void ManSelectDetail::ShowPath(LPCTSTR pstrText)
 {
-    // The column is narrow for a full path: the tooltip shows all of it.
-    m_pPathLabel->SetText(pstrText);
-    m_pPathLabel->SetToolTip(pstrText);
+    ListRow::ShowPathLabel(m_pPathLabel, pstrText);
 }
 
 void ManSelectDetail::AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName)

@@ -82,9 +82,7 @@ LPVOID UploadDetail::GetInterface(LPCTSTR pstrName)
 
 void UploadDetail::ShowPath(LPCTSTR pstrText)
 {
-    // The column is narrow for a full path: the tooltip shows all of it.
-    m_pPathLabel->SetText(pstrText);
-    m_pPathLabel->SetToolTip(pstrText);
+    ListRow::ShowPathLabel(m_pPathLabel, pstrText);
 }
 
 void UploadDetail::AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName)

@@ -57,11 +57,20 @@ void ListRow::StyleRowLabel(DuiLib::CLabelUI* pLabel, LPCTSTR pstrTextColor, LPC
     pLabel->SetAttribute(L"textcolor", pstrTextColor);
     if (pstrDisabledTextColor != nullptr) pLabel->SetAttribute(L"disabledtextcolor", pstrDisabledTextColor);
     pLabel->SetAttribute(L"align", L"center");
+    // A text wider than its column ends in "..." rather than being cut on both sides.
+    pLabel->SetAttribute(L"endellipsis", L"true");
 }
 
 void ListRow::StyleRowLabel(DuiLib::CLabelUI* pLabel, const CRowStyle& style)
 {
     StyleRowLabel(pLabel, style.pstrTextColor, style.pstrDisabledTextColor);
+}
+
+void ListRow::ShowPathLabel(DuiLib::CLabelUI* pLabel, LPCTSTR pstrPath)
+{
+    pLabel->SetTextStyle((pLabel->GetTextStyle() & ~DT_END_ELLIPSIS) | DT_PATH_ELLIPSIS);
+    pLabel->SetText(pstrPath);
+    pLabel->SetToolTip(pstrPath);
 }
 
 DuiLib::CButtonUI* ListRow::AddActionButton(DuiLib::CHorizontalLayoutUI* pLayout, LPCTSTR pstrCaption,

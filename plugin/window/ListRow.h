@@ -60,6 +60,10 @@ public:
     static void StyleRowLabel(DuiLib::CLabelUI* pLabel, LPCTSTR pstrTextColor, LPCTSTR pstrDisabledTextColor);
     static void StyleRowLabel(DuiLib::CLabelUI* pLabel, const CRowStyle& style);
 
+    // A full path in a label narrower than it: the middle gives way to "..." so the drive
+    // and the file name stay readable, and the tooltip shows all of it.
+    static void ShowPathLabel(DuiLib::CLabelUI* pLabel, LPCTSTR pstrPath);
+
     // A link-style button carrying the delegate on its input events, added to pLayout.
     static DuiLib::CButtonUI* AddActionButton(DuiLib::CHorizontalLayoutUI* pLayout, LPCTSTR pstrCaption,
                                               LPCTSTR pstrName, LPCTSTR pstrCaptionFormat,
