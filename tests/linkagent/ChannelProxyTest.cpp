@@ -65,6 +65,86 @@ TEST_F(ChannelProxyTest, FillsEveryListAndExpandsTheStoreFolder)
     EXPECT_EQ(info->m_lstFeedBack[0]->m_lstFile.GetSize(), 1);
 }
 
+namespace {
+
+FILETIME LastWrite(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    return data.ftLastWriteTime;
+}
+
+void SetLastWrite(const std::wstring& path, FILETIME time)
+{
+    Handles::unique_file file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &time));
+}
+
+std::string WithTitle(const char* title)
+{
+    std::string text = kActivity;
+    const std::string old = u8"增值税申报提醒";
+    return text.replace(text.find(old), old.size(), title);
+}
+
+} // namespace
+
+// Fetched documents are kept between calls: every kind of change to a file must still show.
+TEST_F(ChannelProxyTest, AChangedActivityOrStateFileIsReadAgain)
+{
+    const std::wstring path = StorePath(L"activities\\1001.json");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool keepTime;   // the rewrite restores the old last write time
+        const wchar_t* title;
+    } cases[] = {
+        {"same size, later time", WithTitle(u8"消费税申报提醒"), false, L"消费税申报提醒"},
+        {"other size, same time", WithTitle(u8"印花税提醒"), true, L"印花税提醒"},
+    };
+    FILETIME time = LastWrite(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fetch(1001);
+        const FILETIME before = LastWrite(path);
+        WriteStore(L"activities\\1001.json", c.bytes);
+        if (c.keepTime) {
+            SetLastWrite(path, before);
+        } else {
+            // A fresh time even where the file system's clock is coarse.
+            time.dwLowDateTime += 10000000;
+            if (time.dwLowDateTime < 10000000) ++time.dwHighDateTime;
+            SetLastWrite(path, time);
+        }
+        EXPECT_STREQ(Fetch(1001)->m_strTitle, c.title);
+    }
+
+    WriteStore(L"activities\\1001.json", "{\"title\": ");
+    Fetch(1001, false);
+    DeleteFileW(path.c_str());
+    Fetch(1001, false);
+
+    // state.json written by another process, not through this library.
+    WriteStore(L"activities\\1001.json", kActivity);
+    EXPECT_FALSE(Fetch(1001)->m_bRead);
+    WriteStore(L"state.json", "{\"read\": {\"1001\": true}}");
+    EXPECT_TRUE(Fetch(1001)->m_bRead);
+    WriteStore(L"state.json", "{\"read\": {\"1001\": false}}");
+    EXPECT_FALSE(Fetch(1001)->m_bRead);
+
+    // The same activity number in another store is another file.
+    const std::wstring other = Join(m_strRoot, L"other");
+    MakeFolder(other);
+    MakeFolder(Join(other, L"activities"));
+    WriteBytes(Join(other, L"activities\\1001.json"), WithTitle(u8"另一个库"));
+    SetEnvironmentVariableW(L"LINKAGENT_STORE", other.c_str());
+    EXPECT_STREQ(Fetch(1001)->m_strTitle, L"另一个库");
+    SetEnvironmentVariableW(L"LINKAGENT_STORE", m_strStore.c_str());
+    EXPECT_STREQ(Fetch(1001)->m_strTitle, L"增值税申报提醒");
+}
+
 TEST_F(ChannelProxyTest, ReportsSurviveARestartOfTheLibrary)
 {
     auto before = Fetch(1001);

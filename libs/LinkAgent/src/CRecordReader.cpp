@@ -153,9 +153,16 @@ void CRecordReader::Folder(const Json::Value& object, const char* key,
 {
     const char* begin = nullptr;
     const char* end = nullptr;
-    if (JsonRawString(object, key, begin, end)) {
-        target = m_folders.Checked(m_store.Expand(begin, end), m_pszTag).c_str();
+    if (!JsonRawString(object, key, begin, end)) return;
+    // The records of an activity mostly share a few folders, and checking one resolves its
+    // full path: each distinct text is checked once per fill.
+    auto known = m_checkedFolders.find(std::string(begin, end));
+    if (known == m_checkedFolders.end()) {
+        known = m_checkedFolders
+                    .emplace(std::string(begin, end), m_folders.Checked(m_store.Expand(begin, end), m_pszTag))
+                    .first;
     }
+    target.Assign(known->second.data(), static_cast<int>(known->second.size()));
 }
 
 template <class R, size_t T, size_t N>

@@ -5,6 +5,7 @@
 #include "CStore.h"
 #include "data/Records.h"
 #include <json/json.h>
+#include <map>
 #include <string>
 
 namespace LinkAgent {
@@ -40,6 +41,8 @@ private:
     const Json::Value& m_state;
     const CPublishedFolders m_folders;
     const wchar_t* m_pszTag;
+    // Folder texts of the document as Folder gave them, so each is checked once.
+    mutable std::map<std::string, std::wstring> m_checkedFolders;
 };
 
 } // namespace LinkAgent

@@ -247,22 +247,24 @@ bool ChannelProxy::GetActivityInfo(int activity, CActivityInfo* info)
     return Guarded(tag, [&] {
         if (info == nullptr) return false;
         const CStore store(LocateStoreFolder());
-        Json::Value doc;
-        Json::Value state(Json::objectValue);
+        std::shared_ptr<const Json::Value> doc;
+        std::shared_ptr<const Json::Value> state;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             const std::wstring path = store.ActivityPath(activity);
-            const JsonRead read = ReadJsonFile(path, doc);
+            const JsonRead read = m_documents.Read(path, doc);
             if (read != JsonRead::Ok) {
                 LA_LOG(tag, read == JsonRead::Missing ? L"no activity file %s"
                                                       : L"activity file %s is damaged",
                        path.c_str());
                 return false;
             }
-            if (ReadJsonFile(store.StatePath(), state) == JsonRead::Bad) {
+            const JsonRead stateRead = m_documents.Read(store.StatePath(), state);
+            if (stateRead == JsonRead::Bad) {
                 LA_LOG(tag, L"store file %s is damaged", store.StatePath().c_str());
                 return false;
             }
+            if (stateRead == JsonRead::Missing) state = std::make_shared<Json::Value>(Json::objectValue);
         }
         // A second fill of the same record replaces what the first one gave.
         info->m_lstDownload.Empty();
@@ -270,7 +272,7 @@ bool ChannelProxy::GetActivityInfo(int activity, CActivityInfo* info)
         info->m_lstForm.Empty();
         info->m_lstRequirement.Empty();
         info->m_lstFeedBack.Empty();
-        CRecordReader(store, state, tag).ReadActivity(doc, activity, *info);
+        CRecordReader(store, *state, tag).ReadActivity(*doc, activity, *info);
         return true;
     });
 }

@@ -5,6 +5,7 @@
 // windows.h first: it renames ReportEvent, and the interface must see the same name here.
 #include <windows.h>
 #include "reader/IChannelProxy.h"
+#include "CJsonFileCache.h"
 #include <json/json.h>
 #include <functional>
 #include <mutex>
@@ -84,6 +85,8 @@ private:
     void CompleteFromHistory(CFileInfo* record, BaseLib::CTString& folder);
 
     std::mutex m_lock;
+    // Activities and state.json as GetActivityInfo last read them; used under m_lock.
+    CJsonFileCache m_documents;
 };
 
 } // namespace LinkAgent
