@@ -191,12 +191,17 @@ bool CFileWriter::Skip(DWORD size)
 bool CFileWriter::Commit(const std::wstring& finalPath)
 {
     if (!m_file) return false;
-    LARGE_INTEGER end;
-    end.QuadPart = m_nPosition;
-    if (!SetFilePointerEx(m_file.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(m_file.Get()) ||
-        !FlushFileBuffers(m_file.Get())) {
-        return Fail(GetLastError());
+    // The file is new and written front to back: only a hole at its end still has to be
+    // given its length.
+    if (m_bHolePending) {
+        LARGE_INTEGER end;
+        end.QuadPart = m_nPosition;
+        if (!SetFilePointerEx(m_file.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(m_file.Get())) {
+            return Fail(GetLastError());
+        }
     }
+    if (!FlushFileBuffers(m_file.Get())) return Fail(GetLastError());
+    if (!StampOf(m_file.Get(), m_committed)) m_committed = CFileStamp();
     m_file.Reset();
     if (!ReplaceWithTemporary(m_strTempPath, finalPath)) {
         const DWORD error = GetLastError();

@@ -3,6 +3,7 @@
 // it is complete, so a write that fails half-way never leaves a partial file under the final
 // name and never replaces what was there. Temporary names carry random bits: a process that
 // was killed mid-write leaves its file behind, and process ids repeat.
+#include "CFileStamp.h"
 #include "UniqueHandle.h"
 #include <string>
 #include <windows.h>
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] bool CopyFrom(const std::wstring& source);
     // Flushes, closes and moves the file over finalPath.
     [[nodiscard]] bool Commit(const std::wstring& finalPath);
+    // After a commit: size and last write time of the file as it was flushed (size -1 when
+    // the system could not tell).
+    const CFileStamp& Committed() const { return m_committed; }
 
 private:
     [[nodiscard]] bool Reserve(DWORD size);
@@ -41,6 +45,7 @@ private:
     __int64 m_nPosition = 0;
     bool m_bHolePending = false;
     bool m_bSparseAsked = false;
+    CFileStamp m_committed;
 };
 
 // Creates folder when it is missing and its parent exists; true when it is a folder then.

@@ -4,25 +4,10 @@ namespace LinkAgent {
 
 namespace {
 
-// A few activities at a time: the reader's and the window's fetches of the one on screen,
-// and the last one or two opened before it.
-constexpr size_t kMaxEntries = 4;
+// state.json, history.json, and the activities on screen and opened just before.
+constexpr size_t kMaxEntries = 6;
 // Larger documents are parsed on every read rather than held in memory.
 constexpr __int64 kMaxCachedBytes = 16ll << 20;
-
-bool Stamp(const std::wstring& path, __int64& size, FILETIME& lastWrite)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    size = (static_cast<__int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    lastWrite = data.ftLastWriteTime;
-    return true;
-}
-
-bool SameTime(const FILETIME& a, const FILETIME& b)
-{
-    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
-}
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
@@ -34,12 +19,11 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 JsonRead CJsonFileCache::Read(const std::wstring& path, std::shared_ptr<const Json::Value>& root)
 {
-    __int64 size = 0;
-    FILETIME lastWrite{};
-    const bool stamped = Stamp(path, size, lastWrite);
+    CFileStamp before;
+    const bool stamped = StampOf(path, before);
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
         if (!SamePath(entry->strPath, path)) continue;
-        if (stamped && entry->nSize == size && SameTime(entry->lastWrite, lastWrite)) {
+        if (stamped && entry->stamp == before) {
             root = entry->root;
             m_entries.splice(m_entries.begin(), m_entries, entry);
             return JsonRead::Ok;
@@ -54,15 +38,30 @@ JsonRead CJsonFileCache::Read(const std::wstring& path, std::shared_ptr<const Js
     root = parsed;
     // Kept only when the file did not change while it was read: otherwise the stamp taken
     // before might belong to other content than the one parsed.
-    __int64 sizeAfter = 0;
-    FILETIME lastWriteAfter{};
-    if (!stamped || size > kMaxCachedBytes || !Stamp(path, sizeAfter, lastWriteAfter) ||
-        sizeAfter != size || !SameTime(lastWriteAfter, lastWrite)) {
-        return read;
-    }
-    m_entries.push_front(CEntry{path, size, lastWrite, root});
-    if (m_entries.size() > kMaxEntries) m_entries.pop_back();
+    CFileStamp after;
+    if (stamped && StampOf(path, after) && after == before) Add(path, before, root);
     return read;
+}
+
+void CJsonFileCache::Keep(const std::wstring& path, std::shared_ptr<const Json::Value> root,
+                          const CFileStamp& written)
+{
+    Forget(path);
+    CFileStamp now;
+    if (StampOf(path, now) && now == written) Add(path, now, std::move(root));
+}
+
+void CJsonFileCache::Forget(const std::wstring& path)
+{
+    m_entries.remove_if([&](const CEntry& entry) { return SamePath(entry.strPath, path); });
+}
+
+void CJsonFileCache::Add(const std::wstring& path, const CFileStamp& stamp,
+                         std::shared_ptr<const Json::Value> root)
+{
+    if (stamp.nSize > kMaxCachedBytes) return;
+    m_entries.push_front(CEntry{path, stamp, std::move(root)});
+    if (m_entries.size() > kMaxEntries) m_entries.pop_back();
 }
 
 } // namespace LinkAgent

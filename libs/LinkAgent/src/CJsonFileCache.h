@@ -1,31 +1,38 @@
 #pragma once
-// Parsed store documents that only the service's readers share: the reader and the window
-// each fetch an activity, and parsing a large activity costs more than everything else of the
-// fetch. An entry is used only while its file has the same path, size and last write time it
-// had when it was read; any change to the file reads it afresh.
+// Parsed store documents as the service last read or wrote them: the reader and the window
+// each fetch an activity, and every report rewrites state.json, and parsing the file again
+// cost more than the rest of each call. An entry is used only while its file has the same
+// path, size and last write time it had when it was read or written; any change to the file
+// reads it afresh.
+#include "CFileStamp.h"
 #include "JsonFile.h"
 #include <json/json.h>
 #include <list>
 #include <memory>
 #include <string>
-#include <windows.h>
 
 namespace LinkAgent {
 
 class CJsonFileCache {
 public:
     // Like ReadJsonFile; root is shared and must not be changed. Not thread-safe: the
-    // caller holds its lock around Read.
+    // caller holds its lock around every call.
     JsonRead Read(const std::wstring& path, std::shared_ptr<const Json::Value>& root);
-    void Clear() { m_entries.clear(); }
+    // root was just written to path, and written is the stamp of the written file before
+    // it was moved into place: kept only when path still has that stamp, so a file another
+    // process put there since is read from disk next time.
+    void Keep(const std::wstring& path, std::shared_ptr<const Json::Value> root,
+              const CFileStamp& written);
 
 private:
     struct CEntry {
         std::wstring strPath;
-        __int64 nSize;
-        FILETIME lastWrite;
+        CFileStamp stamp;
         std::shared_ptr<const Json::Value> root;
     };
+
+    void Forget(const std::wstring& path);
+    void Add(const std::wstring& path, const CFileStamp& stamp, std::shared_ptr<const Json::Value> root);
 
     std::list<CEntry> m_entries;   // most recently used first
 };

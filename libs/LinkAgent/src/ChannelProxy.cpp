@@ -112,19 +112,24 @@ bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path,
 {
     const CStoreSettings settings = store.Settings();
     std::lock_guard<std::mutex> hold(m_lock);
-    Json::Value root(Json::objectValue);
-    const JsonRead read = ReadJsonFile(path, root);
+    std::shared_ptr<const Json::Value> stored;
+    const JsonRead read = m_documents.Read(path, stored);
     if (read == JsonRead::Bad) {
         LA_LOG(tag, L"store file %s is damaged; left unchanged", path.c_str());
         return false;
     }
-    if (read == JsonRead::Missing) root = Json::Value(Json::objectValue);
+    // The cached document is shared with readers: the change works on a copy.
+    Json::Value root = read == JsonRead::Ok ? *stored : Json::Value(Json::objectValue);
+    stored.reset();
     if (!change(root)) return true;
     DWORD error = 0;
-    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes, error)) {
+    CFileStamp written;
+    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes, error, &written)) {
         LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), error);
         return false;
     }
+    // The next report starts from what was written instead of reading it back.
+    m_documents.Keep(path, std::make_shared<const Json::Value>(std::move(root)), written);
     return true;
 }
 

@@ -85,7 +85,7 @@ private:
     void CompleteFromHistory(CFileInfo* record, BaseLib::CTString& folder);
 
     std::mutex m_lock;
-    // Activities and state.json as GetActivityInfo last read them; used under m_lock.
+    // Store documents as the last calls read or wrote them; used under m_lock.
     CJsonFileCache m_documents;
 };
 

@@ -74,7 +74,7 @@ JsonRead ReadJsonFile(const std::wstring& path, Json::Value& root)
 }
 
 bool WriteJsonFile(const std::wstring& path, const Json::Value& root, __int64 failAfterBytes,
-                   DWORD& error)
+                   DWORD& error, CFileStamp* written)
 {
     error = ERROR_INVALID_DATA;
     std::string text;
@@ -95,6 +95,7 @@ bool WriteJsonFile(const std::wstring& path, const Json::Value& root, __int64 fa
     CFileWriter writer(folder, failAfterBytes);
     if (writer.Write(text.data(), static_cast<DWORD>(text.size())) && writer.Commit(path)) {
         error = 0;
+        if (written != nullptr) *written = writer.Committed();
         return true;
     }
     error = writer.Error();
