@@ -188,7 +188,7 @@ bool CFileWriter::Skip(DWORD size)
     return true;
 }
 
-bool CFileWriter::Commit(const std::wstring& finalPath)
+bool CFileWriter::Commit(const std::wstring& finalPath, CFileStamp* flushed)
 {
     if (!m_file) return false;
     // The file is new and written front to back: only a hole at its end still has to be
@@ -201,7 +201,9 @@ bool CFileWriter::Commit(const std::wstring& finalPath)
         }
     }
     if (!FlushFileBuffers(m_file.Get())) return Fail(GetLastError());
-    if (!StampOf(m_file.Get(), m_committed)) m_committed = CFileStamp();
+    if (flushed != nullptr) {
+        flushed->nSize = GetFileTime(m_file.Get(), nullptr, nullptr, &flushed->lastWrite) ? m_nPosition : -1;
+    }
     m_file.Reset();
     if (!ReplaceWithTemporary(m_strTempPath, finalPath)) {
         const DWORD error = GetLastError();

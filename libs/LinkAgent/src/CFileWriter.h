@@ -27,11 +27,10 @@ public:
     // Copies source in 1 MiB chunks. False when the source cannot be read or a write fails;
     // the writer then still holds only its temporary file.
     [[nodiscard]] bool CopyFrom(const std::wstring& source);
-    // Flushes, closes and moves the file over finalPath.
-    [[nodiscard]] bool Commit(const std::wstring& finalPath);
-    // After a commit: size and last write time of the file as it was flushed (size -1 when
-    // the system could not tell).
-    const CFileStamp& Committed() const { return m_committed; }
+    // Flushes, closes and moves the file over finalPath. flushed, when given, receives the
+    // size and last write time of the file as it was flushed (size -1 when the system could
+    // not tell).
+    [[nodiscard]] bool Commit(const std::wstring& finalPath, CFileStamp* flushed = nullptr);
 
 private:
     [[nodiscard]] bool Reserve(DWORD size);
@@ -45,7 +44,6 @@ private:
     __int64 m_nPosition = 0;
     bool m_bHolePending = false;
     bool m_bSparseAsked = false;
-    CFileStamp m_committed;
 };
 
 // Creates folder when it is missing and its parent exists; true when it is a folder then.

@@ -93,9 +93,8 @@ bool WriteJsonFile(const std::wstring& path, const Json::Value& root, __int64 fa
         return false;
     }
     CFileWriter writer(folder, failAfterBytes);
-    if (writer.Write(text.data(), static_cast<DWORD>(text.size())) && writer.Commit(path)) {
+    if (writer.Write(text.data(), static_cast<DWORD>(text.size())) && writer.Commit(path, written)) {
         error = 0;
-        if (written != nullptr) *written = writer.Committed();
         return true;
     }
     error = writer.Error();
