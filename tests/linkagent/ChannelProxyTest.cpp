@@ -145,6 +145,41 @@ TEST_F(ChannelProxyTest, AChangedActivityOrStateFileIsReadAgain)
     EXPECT_STREQ(Fetch(1001)->m_strTitle, L"增值税申报提醒");
 }
 
+// Each report starts from the state.json this library wrote last, unless the file changed.
+TEST_F(ChannelProxyTest, AReportKeepsWhatAnotherProcessWroteSinceTheLastOne)
+{
+    const std::wstring path = StorePath(L"state.json");
+    const struct {
+        const char* what;
+        bool sameSize;
+    } cases[] = {{"other size", false}, {"same size, later time", true}};
+    int id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pProxy->UpdateFileState(++id, 1, L"x", 1);
+        std::string text = ReadOrEmpty(path);
+        const FILETIME before = LastWrite(path);
+        if (c.sameSize) {
+            const size_t at = text.find("\"x\"");
+            ASSERT_NE(at, std::string::npos);
+            text[at + 1] = 'y';
+        } else {
+            text = "{\"fileStates\": {\"1:" + std::to_string(id) + "\": {\"state\": 1, \"info\": \"y\"}}}";
+        }
+        WriteStore(L"state.json", text);
+        FILETIME later = before;
+        later.dwHighDateTime += 1;
+        SetLastWrite(path, later);
+
+        m_pProxy->ReportCompletion(L"77", 1);
+        const std::string after = ReadOrEmpty(path);
+        EXPECT_NE(after.find("\"77\""), std::string::npos) << after;
+        EXPECT_NE(after.find("\"y\""), std::string::npos) << after;
+        EXPECT_EQ(after.find("\"x\""), std::string::npos) << after;
+        WriteStore(L"state.json", "{}");
+    }
+}
+
 TEST_F(ChannelProxyTest, ReportsSurviveARestartOfTheLibrary)
 {
     auto before = Fetch(1001);

@@ -110,7 +110,6 @@ int ChannelProxy::GetVersion()
 bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path, const wchar_t* tag,
                                   const std::function<bool(Json::Value&)>& change)
 {
-    const CStoreSettings settings = store.Settings();
     std::lock_guard<std::mutex> hold(m_lock);
     std::shared_ptr<const Json::Value> stored;
     const JsonRead read = m_documents.Read(path, stored);
@@ -122,9 +121,11 @@ bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path,
     Json::Value root = read == JsonRead::Ok ? *stored : Json::Value(Json::objectValue);
     stored.reset();
     if (!change(root)) return true;
+    // Asked only now: a report that changes nothing writes nothing and needs no settings.
+    const __int64 failAfterBytes = store.Settings().m_nFailAfterBytes;
     DWORD error = 0;
     CFileStamp written;
-    if (!WriteJsonFile(path, root, settings.m_nFailAfterBytes, error, &written)) {
+    if (!WriteJsonFile(path, root, failAfterBytes, error, &written)) {
         LA_LOG(tag, L"cannot write %s (error %lu)", path.c_str(), error);
         return false;
     }
