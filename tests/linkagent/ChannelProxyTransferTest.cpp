@@ -315,6 +315,43 @@ TEST_F(ChannelProxyTransferTest, FailedBatchStoresNothing)
     }
 }
 
+// The copies of a batch run side by side: each file must still land whole under its own id,
+// in the order of the batch, and one failed copy anywhere must leave nothing behind.
+TEST_F(ChannelProxyTransferTest, ManyFilesOfABatchAreStoredWholeOrNotAtAll)
+{
+    constexpr int kFiles = 9;
+    for (int i = 0; i < kFiles; ++i) {
+        WriteBytes(LocalFile(std::to_wstring(i) + L".pdf"), std::string((1 << 20) + i, static_cast<char>('a' + i)));
+    }
+    for (const int missing : {6, -1}) {
+        SCOPED_TRACE(missing);
+        std::vector<CUploadFileInfo> uploads(kFiles);
+        BaseLib::CList<CUploadFileInfo> batch(false);
+        for (int i = 0; i < kFiles; ++i) {
+            uploads[i].m_nId = 100 + i;
+            uploads[i].m_strLocalFolder = m_strLocal.c_str();
+            uploads[i].m_strFileName = (std::to_wstring(i) + (i == missing ? L".gone" : L".pdf")).c_str();
+            batch.Add(&uploads[i]);
+        }
+        const int lines = LogLines();
+        EXPECT_EQ(m_pProxy->UploadFiles(5, L"某公司", &batch, 33), missing < 0);
+        if (missing >= 0) {
+            EXPECT_EQ(FileNames(StorePath(L"files")), std::vector<std::wstring>{L"补丁.pdf"})
+                << "no copy and no temporary file is left";
+            EXPECT_FALSE(Exists(StorePath(L"history.json")));
+            EXPECT_EQ(LogLines(), lines + 1);
+            EXPECT_NE(ReadOrEmpty(m_strLog).find("6.gone"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(FileNames(StorePath(L"files")).size(), static_cast<size_t>(kFiles + 1));
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(uploads[i].m_nFileId, uploads[0].m_nFileId + i);
+            EXPECT_EQ(ReadOrEmpty(StorePath(L"files\\") + uploads[i].m_strServerRef.GetData()),
+                      std::string((1 << 20) + i, static_cast<char>('a' + i)));
+        }
+    }
+}
+
 TEST_F(ChannelProxyTransferTest, TwoGibibyteSparseFileIsUploadedWhole)
 {
     const std::wstring path = LocalFile(L"大.bin");

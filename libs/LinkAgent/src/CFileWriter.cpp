@@ -155,6 +155,7 @@ bool CFileWriter::Reserve(DWORD size)
 bool CFileWriter::Write(const void* data, DWORD size)
 {
     if (!m_file || !Reserve(size)) return false;
+    m_bFlushed = false;
     if (m_bHolePending) {
         LARGE_INTEGER position;
         position.QuadPart = m_nPosition;
@@ -177,6 +178,7 @@ bool CFileWriter::Write(const void* data, DWORD size)
 bool CFileWriter::Skip(DWORD size)
 {
     if (!m_file || !Reserve(size)) return false;
+    m_bFlushed = false;
     if (!m_bSparseAsked) {
         m_bSparseAsked = true;
         DWORD returned = 0;
@@ -188,7 +190,7 @@ bool CFileWriter::Skip(DWORD size)
     return true;
 }
 
-bool CFileWriter::Commit(const std::wstring& finalPath, CFileStamp* flushed)
+bool CFileWriter::Flush()
 {
     if (!m_file) return false;
     // The file is new and written front to back: only a hole at its end still has to be
@@ -199,8 +201,16 @@ bool CFileWriter::Commit(const std::wstring& finalPath, CFileStamp* flushed)
         if (!SetFilePointerEx(m_file.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(m_file.Get())) {
             return Fail(GetLastError());
         }
+        m_bHolePending = false;
     }
     if (!FlushFileBuffers(m_file.Get())) return Fail(GetLastError());
+    m_bFlushed = true;
+    return true;
+}
+
+bool CFileWriter::Commit(const std::wstring& finalPath, CFileStamp* flushed)
+{
+    if (!m_file || (!m_bFlushed && !Flush())) return false;
     if (flushed != nullptr) {
         flushed->nSize = GetFileTime(m_file.Get(), nullptr, nullptr, &flushed->lastWrite) ? m_nPosition : -1;
     }

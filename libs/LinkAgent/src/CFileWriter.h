@@ -27,7 +27,10 @@ public:
     // Copies source in 1 MiB chunks. False when the source cannot be read or a write fails;
     // the writer then still holds only its temporary file.
     [[nodiscard]] bool CopyFrom(const std::wstring& source);
-    // Flushes, closes and moves the file over finalPath. flushed, when given, receives the
+    // Gives the file its full length and flushes it to disk; Commit then only closes and
+    // moves it, unless it was written to since.
+    [[nodiscard]] bool Flush();
+    // Flushes (unless flushed since the last write), closes and moves the file over finalPath. flushed, when given, receives the
     // size and last write time of the file as it was flushed (size -1 when the system could
     // not tell).
     [[nodiscard]] bool Commit(const std::wstring& finalPath, CFileStamp* flushed = nullptr);
@@ -44,6 +47,7 @@ private:
     __int64 m_nPosition = 0;
     bool m_bHolePending = false;
     bool m_bSparseAsked = false;
+    bool m_bFlushed = false;
 };
 
 // Creates folder when it is missing and its parent exists; true when it is a folder then.

@@ -10,6 +10,9 @@
 #include "TextUtil.h"
 #include "UniqueHandle.h"
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <memory>
 
 namespace LinkAgent {
@@ -82,6 +85,54 @@ bool ParseNumber(const wchar_t* text, int& number)
     if (*end != L'\0') return false;
     number = static_cast<int>(value);
     return true;
+}
+
+// Copies of a batch that run side by side: each waits mostly for its flush.
+constexpr size_t kCopyThreads = 4;
+
+// Copies each source into its own flushed temporary file in folder. On false, failed is the
+// first source whose copy failed; copies not started by then are left out.
+bool CopyAll(const std::wstring& folder, __int64 failAfterBytes, const std::vector<std::wstring>& sources,
+             std::vector<std::unique_ptr<CFileWriter>>& writers, size_t& failed)
+{
+    writers.clear();
+    writers.resize(sources.size());
+    std::vector<char> copied(sources.size(), 0);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&]() noexcept {
+        try {
+            for (size_t i = next++; i < sources.size() && !stop; i = next++) {
+                writers[i] = std::make_unique<CFileWriter>(folder, failAfterBytes);
+                copied[i] = writers[i]->CopyFrom(sources[i]) && writers[i]->Flush();
+                if (!copied[i]) stop = true;
+            }
+        } catch (...) {
+            // Out of memory: what was not copied counts as failed below.
+            stop = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(kCopyThreads, sources.size())) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads only make the batch slower.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (failed = 0; failed < sources.size(); ++failed) {
+        if (!copied[failed]) break;
+    }
+    if (failed == sources.size()) return true;
+    // The first failed copy names the error; one never started was skipped after it.
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (writers[i] != nullptr && !copied[i]) {
+            failed = i;
+            break;
+        }
+    }
+    if (writers[failed] == nullptr) writers[failed] = std::make_unique<CFileWriter>(std::wstring(), -1);
+    return false;
 }
 
 bool IsPlain(const std::wstring& name)
@@ -502,14 +553,13 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
         return false;
     }
     // Every file is copied before anything is stored: a failed copy changes nothing.
+    std::vector<std::wstring> sources;
+    for (const CBatchFile& file : files) sources.push_back(JoinPath(file.strFolder, file.strName));
     std::vector<std::unique_ptr<CFileWriter>> writers;
-    for (const CBatchFile& file : files) {
-        writers.push_back(std::make_unique<CFileWriter>(store.FilesFolder(), settings.m_nFailAfterBytes));
-        const std::wstring source = JoinPath(file.strFolder, file.strName);
-        if (!writers.back()->CopyFrom(source)) {
-            LA_LOG(tag, L"copy of %s failed (error %lu)", source.c_str(), writers.back()->Error());
-            return false;
-        }
+    size_t failed = 0;
+    if (!CopyAll(store.FilesFolder(), settings.m_nFailAfterBytes, sources, writers, failed)) {
+        LA_LOG(tag, L"copy of %s failed (error %lu)", sources[failed].c_str(), writers[failed]->Error());
+        return false;
     }
 
     std::vector<std::wstring> committed;
