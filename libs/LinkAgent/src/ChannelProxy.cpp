@@ -91,9 +91,10 @@ bool ParseNumber(const wchar_t* text, int& number)
 constexpr size_t kCopyThreads = 4;
 
 // Copies each source into its own flushed temporary file in folder. On false, failed is the
-// first source whose copy failed; copies not started by then are left out.
+// first source whose copy failed and error its system error; copies not started by then are
+// left out.
 bool CopyAll(const std::wstring& folder, __int64 failAfterBytes, const std::vector<std::wstring>& sources,
-             std::vector<std::unique_ptr<CFileWriter>>& writers, size_t& failed)
+             std::vector<std::unique_ptr<CFileWriter>>& writers, size_t& failed, DWORD& error)
 {
     writers.clear();
     writers.resize(sources.size());
@@ -108,7 +109,7 @@ bool CopyAll(const std::wstring& folder, __int64 failAfterBytes, const std::vect
                 if (!copied[i]) stop = true;
             }
         } catch (...) {
-            // Out of memory: what was not copied counts as failed below.
+            // Out of memory: the copy it was making counts as failed below.
             stop = true;
         }
     };
@@ -120,18 +121,15 @@ bool CopyAll(const std::wstring& folder, __int64 failAfterBytes, const std::vect
     }
     work();
     for (std::thread& helper : helpers) helper.join();
+    if (std::find(copied.begin(), copied.end(), 0) == copied.end()) return true;
     for (failed = 0; failed < sources.size(); ++failed) {
-        if (!copied[failed]) break;
-    }
-    if (failed == sources.size()) return true;
-    // The first failed copy names the error; one never started was skipped after it.
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (writers[i] != nullptr && !copied[i]) {
-            failed = i;
-            break;
+        if (!copied[failed] && writers[failed] != nullptr && writers[failed]->Error() != 0) {
+            error = writers[failed]->Error();
+            return false;
         }
     }
-    if (writers[failed] == nullptr) writers[failed] = std::make_unique<CFileWriter>(std::wstring(), -1);
+    failed = static_cast<size_t>(std::find(copied.begin(), copied.end(), 0) - copied.begin());
+    error = ERROR_NOT_ENOUGH_MEMORY;
     return false;
 }
 
@@ -557,8 +555,9 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
     for (const CBatchFile& file : files) sources.push_back(JoinPath(file.strFolder, file.strName));
     std::vector<std::unique_ptr<CFileWriter>> writers;
     size_t failed = 0;
-    if (!CopyAll(store.FilesFolder(), settings.m_nFailAfterBytes, sources, writers, failed)) {
-        LA_LOG(tag, L"copy of %s failed (error %lu)", sources[failed].c_str(), writers[failed]->Error());
+    DWORD error = 0;
+    if (!CopyAll(store.FilesFolder(), settings.m_nFailAfterBytes, sources, writers, failed, error)) {
+        LA_LOG(tag, L"copy of %s failed (error %lu)", sources[failed].c_str(), error);
         return false;
     }
 
