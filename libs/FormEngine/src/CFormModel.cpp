@@ -12,6 +12,7 @@ const std::wstring kEmpty;
 CDecimal ParsedValue(const CFieldDef& f, const std::wstring& text)
 {
     if (f.type == FieldType::Check) return CDecimal::FromInt(text == L"1" ? 1 : 0);
+    if (text.empty()) return CDecimal(); // most fields of a new form: no need to normalize
     // A value that is not one of the field's type counts as 0 until it is corrected.
     CDecimal v;
     if (!CDecimal::Parse(NormalizeFieldValue(f, text), v)) return CDecimal();

@@ -297,11 +297,10 @@ private:
         Next();
         if (m_token.kind != Token::LParen) return Reference(name, false);
         const FunctionName* fn = nullptr;
-        for (const FunctionName& f : kFunctions) {
-            std::wstring upper = name;
-            std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+        std::wstring upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+        for (const FunctionName& f : kFunctions)
             if (upper == f.name) fn = &f;
-        }
         if (!fn) {
             m_token.pos = namePos;
             Fail(L"没有函数 " + name);
