@@ -34,12 +34,10 @@ int CFormModel::FindField(const std::wstring& name) const
 int CFormModel::GroupOf(int field) const { return m_def.Fields()[field].group; }
 bool CFormModel::IsNumeric(int field) const { return m_def.Fields()[field].IsNumeric(); }
 
-bool CFormModel::FieldsOfLine(int line, std::vector<int>& fields) const
+const std::vector<int>* CFormModel::FieldsOfLine(int line) const
 {
     auto it = m_lineFields.find(line);
-    if (it == m_lineFields.end()) return false;
-    fields = it->second;
-    return true;
+    return it == m_lineFields.end() ? nullptr : &it->second;
 }
 
 CDecimal CFormModel::Value(int field, int row) const
