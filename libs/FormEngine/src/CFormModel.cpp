@@ -83,7 +83,7 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
             }
-            if (line.number > 0) m_lineFields[line.number];
+            std::vector<int>* lineFields = line.number > 0 ? &m_lineFields[line.number] : nullptr;
             for (const CTemplateCell& cell : line.cells) {
                 if (cell.field.empty()) continue;
                 int f = m_def.FindField(cell.field);
@@ -97,9 +97,9 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
                 m_fieldPosition[f] = std::min(m_fieldPosition[f], position++);
-                if (line.number > 0 && m_fieldLine[f] == 0) {
+                if (lineFields && m_fieldLine[f] == 0) {
                     m_fieldLine[f] = line.number;
-                    if (m_def.Fields()[f].IsNumeric()) m_lineFields[line.number].push_back(f);
+                    if (m_def.Fields()[f].IsNumeric()) lineFields->push_back(f);
                 }
             }
         }
