@@ -1,5 +1,5 @@
 // A form of 2,000 value cells, 500 of them computed, measured side by side in one run:
-//   FormBench [--runs N] [--check]
+//   FormBench [--runs N] [--check]   (N opens, default 15, each after 5 parses of the files)
 // - opening: ShowForm up to the first painted frame, against pugixml parsing the template
 //   and the definition alone (goal: at most 3x);
 // - one edit: the recomputation after one typed value, against evaluating all 500 formulas
@@ -95,26 +95,35 @@ private:
     int m_nPaints = 0;
 };
 
+// Each run parses the files this many times: one parse is about a millisecond, so a single
+// one per run let one slow parse move the baseline, and with it the ratio.
+constexpr int kParsesPerRun = 5;
+
 struct OpenFigures {
-    double msOpen = 0, msParse = 0;
+    double msOpen = 0;
+    std::vector<double> msParses;
     bool bShown = false;
 };
 
 OpenFigures MeasureOpen(const std::wstring& tmpl, const std::wstring& def)
 {
     OpenFigures figures;
-    double t0 = NowMs();
-    for (const std::wstring& path : {tmpl, def}) {
-        pugi::xml_document doc;
-        figures.bShown = doc.load_file(path.c_str());
+    bool parsed = true;
+    for (int n = 0; n < kParsesPerRun; ++n) {
+        const double t0 = NowMs();
+        for (const std::wstring& path : {tmpl, def}) {
+            pugi::xml_document doc;
+            parsed = doc.load_file(path.c_str()) && parsed;
+        }
+        figures.msParses.push_back(NowMs() - t0);
     }
-    figures.msParse = NowMs() - t0;
 
     FormWindow window;
     HWND hWnd = window.Create(nullptr, L"FormBench", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600);
-    if (!hWnd || !window.Form()) return figures;
+    if (!hWnd || !window.Form()) return figures; // not shown: no window to show it in
+    figures.bShown = parsed;
     const int paints = window.Paints();
-    t0 = NowMs();
+    const double t0 = NowMs();
     figures.bShown = window.Form()->ShowForm(tmpl.c_str(), FormShowNew, def.c_str()) && figures.bShown;
     ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     figures.msOpen = NowMs() - t0;
@@ -164,7 +173,7 @@ EditFigures MeasureEdits(const std::wstring& tmplText, const std::wstring& defTe
 
 int wmain(int argc, wchar_t** argv)
 {
-    int runs = 5;
+    int runs = 15;
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (wcscmp(argv[i], L"--runs") == 0 && i + 1 < argc) runs = std::max(1, _wtoi(argv[++i]));
@@ -189,7 +198,7 @@ int wmain(int argc, wchar_t** argv)
         OpenFigures f = MeasureOpen(tmplPath, defPath);
         shown = shown && f.bShown;
         opens.push_back(f.msOpen);
-        parses.push_back(f.msParse);
+        parses.insert(parses.end(), f.msParses.begin(), f.msParses.end());
     }
     const EditFigures edit = MeasureEdits(tmplText, defText);
     ::DeleteFileW(tmplPath.c_str());
@@ -198,7 +207,8 @@ int wmain(int argc, wchar_t** argv)
 
     const double openRatio = Median(parses) > 0 ? Median(opens) / Median(parses) : 0;
     const double editRatio = edit.usFull > 0 ? edit.usEdit / edit.usFull : 0;
-    wprintf(L"form: %d value cells, %d formulas; medians of %d runs\n", kInputs + kComputed, kComputed, runs);
+    wprintf(L"form: %d value cells, %d formulas; medians of %d opens and %d parses\n", kInputs + kComputed, kComputed, runs,
+            runs * kParsesPerRun);
     wprintf(L"open to first painted frame %9.2f ms   pugixml parse of both files %8.2f ms   ratio %6.2fx (goal <= 3x)%ls\n",
             Median(opens), Median(parses), openRatio, shown ? L"" : L"  NOT SHOWN");
     wprintf(L"one edit's recomputation    %9.2f us   full evaluation             %8.2f us   ratio %6.3fx (goal <= 0.1x), "

@@ -16,8 +16,8 @@ bool HasUploads(CActivityInfo& activity)
 bool HasForms(CActivityInfo& activity) { return !activity.m_lstForm.IsEmpty(); }
 bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmpty(); }
 
-// FIXME: the pages are not written yet; each page's work puts its Create function here.
-// A kind without one shows no tab and counts as done.
+// One line per requirement page, in tab order. A page that cannot be made shows no tab and
+// takes no part in the activity's completion.
 const PageKind kPageKinds[] = {
     {L"taxpatch_f", &HasDownloads, &DownloadForTax::Create, true},
     {L"needup_f", &HasUploads, &UploadForTax::Create, true},

@@ -138,3 +138,34 @@ TEST(CFormDefinitionTest, FilesThatAreNotTextOrTooLarge)
     EXPECT_FALSE(def.LoadFile(path, error));
     EXPECT_TRUE(Contains(error, L"不存在")) << Narrow(error);
 }
+
+// Messages name the line of the file as an editor shows it, also after characters that take
+// several bytes in UTF-8 or two units in UTF-16, and with a byte order mark before them.
+TEST(CFormDefinitionTest, MessagesFromFilesNameTheirLine)
+{
+    wchar_t folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"quill-lines-" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
+    const std::string head = "\xEF\xBB\xBF<form-definition version=\"1\" id=\"T1\">\n"
+                             "  <field id=\"a\" label=\"\xE9\xA1\xB9\xF0\x9F\x98\x80\"/>\n";
+    struct Case {
+        std::string rest;
+        const wchar_t* expected;
+    } cases[] = {
+        {"\n  <field id=\"a\"/>\n</form-definition>\n", L"第4行: 项目编号 a 重复"},
+        {"  <field id=\"b\" label=\"\xF0\x9F\x98\x80\"/>\n  <field id=\"c\"\n", L"第4行"}, // not closed
+        {"  <field id=\"b\" type=\"money\"/>\n</form-definition>\n", L"第3行: 项目 b 的类型"},
+        {"  <rule test=\"\"/>\n</form-definition>\n", L"第3行: 规则需要"},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path.c_str(), std::ios::binary);
+            out << head << c.rest;
+        }
+        CFormDefinition def;
+        std::wstring error;
+        EXPECT_FALSE(def.LoadFile(path, error)) << c.rest;
+        EXPECT_TRUE(Contains(error, c.expected)) << Narrow(error);
+    }
+    ::DeleteFileW(path.c_str());
+}

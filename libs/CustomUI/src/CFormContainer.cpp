@@ -238,13 +238,13 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
     }
     CFormDefinition def;
     auto model = std::make_unique<CFormModel>();
+    // Bound before Build, whose reset then fills them in: no second reset of 2,000 fields.
+    model->SetBinding(FieldBinding::Account, strAccount);
+    model->SetBinding(FieldBinding::Tenant, strTenant);
     if (!def.LoadFile(strDefinitionPath, error) || !model->Build(std::move(def), std::move(tmpl), error)) {
         ShowError(error);
         return false;
     }
-    model->SetBinding(FieldBinding::Account, strAccount);
-    model->SetBinding(FieldBinding::Tenant, strTenant);
-    model->Reset();
     // A new form and a data path that names the template files both start from the defaults,
     // and saving them makes a new data file: the template files are never written.
     const bool fromDefaults = kind == FormShowNew || dataPath.empty() || IsTemplateFileName(dataPath) ||

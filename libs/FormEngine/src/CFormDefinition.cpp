@@ -1,7 +1,9 @@
 #include "FormEngine/CFormDefinition.h"
 #include "FormEngine/CXmlSource.h"
 #include "FormEngine/FormatChecks.h"
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <cwctype>
 #include <set>
 
@@ -33,8 +35,10 @@ const FormatName kFormats[] = {
 bool HasOnly(const pugi::xml_node& node, std::initializer_list<const wchar_t*> allowed, std::wstring& unknown)
 {
     for (pugi::xml_attribute a : node.attributes()) {
+        const wchar_t* given = a.name();
         bool ok = false;
-        for (const wchar_t* name : allowed) ok = ok || wcscmp(a.name(), name) == 0;
+        // The first letters tell most names apart without comparing whole strings.
+        for (const wchar_t* name : allowed) ok = ok || (given[0] == name[0] && wcscmp(given, name) == 0);
         if (!ok) {
             unknown = a.name();
             return false;
@@ -234,6 +238,10 @@ public:
         if (!IsPlainId(m_def.m_strId)) return Fail(root, L"表单编号 (id) 应为字母、数字、_ 或 -");
         if (!ParseCount(root.attribute(L"form-version").as_string(L"1"), 1000000, m_def.m_nFormVersion) || m_def.m_nFormVersion < 1)
             return Fail(root, L"表单版本 (form-version) 应为正整数");
+        // A large form would otherwise regrow its field list and index many times.
+        const size_t children = static_cast<size_t>(std::distance(root.children().begin(), root.children().end()));
+        m_def.m_fields.reserve(std::min(children, kMaxFields));
+        m_def.m_fieldIndex.reserve(std::min(children, kMaxFields));
         for (pugi::xml_node child : root.children()) {
             if (child.type() != pugi::node_element) continue;
             const std::wstring name = child.name();

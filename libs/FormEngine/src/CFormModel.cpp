@@ -12,6 +12,7 @@ const std::wstring kEmpty;
 CDecimal ParsedValue(const CFieldDef& f, const std::wstring& text)
 {
     if (f.type == FieldType::Check) return CDecimal::FromInt(text == L"1" ? 1 : 0);
+    if (text.empty()) return CDecimal(); // most fields of a new form: no need to normalize
     // A value that is not one of the field's type counts as 0 until it is corrected.
     CDecimal v;
     if (!CDecimal::Parse(NormalizeFieldValue(f, text), v)) return CDecimal();
@@ -33,12 +34,10 @@ int CFormModel::FindField(const std::wstring& name) const
 int CFormModel::GroupOf(int field) const { return m_def.Fields()[field].group; }
 bool CFormModel::IsNumeric(int field) const { return m_def.Fields()[field].IsNumeric(); }
 
-bool CFormModel::FieldsOfLine(int line, std::vector<int>& fields) const
+const std::vector<int>* CFormModel::FieldsOfLine(int line) const
 {
     auto it = m_lineFields.find(line);
-    if (it == m_lineFields.end()) return false;
-    fields = it->second;
-    return true;
+    return it == m_lineFields.end() ? nullptr : &it->second;
 }
 
 CDecimal CFormModel::Value(int field, int row) const
@@ -84,7 +83,7 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
             }
-            if (line.number > 0) m_lineFields[line.number];
+            std::vector<int>* lineFields = line.number > 0 ? &m_lineFields[line.number] : nullptr;
             for (const CTemplateCell& cell : line.cells) {
                 if (cell.field.empty()) continue;
                 int f = m_def.FindField(cell.field);
@@ -98,9 +97,9 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
                 m_fieldPosition[f] = std::min(m_fieldPosition[f], position++);
-                if (line.number > 0 && m_fieldLine[f] == 0) {
+                if (lineFields && m_fieldLine[f] == 0) {
                     m_fieldLine[f] = line.number;
-                    if (m_def.Fields()[f].IsNumeric()) m_lineFields[line.number].push_back(f);
+                    if (m_def.Fields()[f].IsNumeric()) lineFields->push_back(f);
                 }
             }
         }

@@ -1,12 +1,15 @@
 #include "FormEngine/CFormTemplate.h"
 #include "FormEngine/CFormDefinition.h"
 #include "FormEngine/CXmlSource.h"
+#include <algorithm>
 #include <cwchar>
-#include <set>
+#include <iterator>
 
 namespace FormEngine {
 
 namespace {
+
+constexpr int kMaxLineNumber = 9999;
 
 bool ParseInt(const wchar_t* text, int lo, int hi, int& out)
 {
@@ -86,6 +89,9 @@ private:
         CTemplateSection section;
         section.title = node.attribute(L"title").value();
         section.columns = formColumns;
+        // One allocation for the lines of a long section instead of regrowing it.
+        const size_t children = static_cast<size_t>(std::distance(node.children().begin(), node.children().end()));
+        section.lines.reserve(std::min(children, kMaxLines));
         bool ownColumns = false;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -131,10 +137,12 @@ private:
         line.sourceLine = m_src.LineOf(node);
         if (pugi::xml_attribute no = node.attribute(L"no")) {
             if (!group.empty()) return Fail(node, L"重复行不能有行次 (no)");
-            if (!ParseInt(no.value(), 1, 9999, line.number)) return Fail(node, L"行次 (no) 应为 1 到 9999 的整数");
-            if (!m_numbers.insert(line.number).second) return Fail(node, L"行次 " + std::wstring(no.value()) + L" 重复");
+            if (!ParseInt(no.value(), 1, kMaxLineNumber, line.number)) return Fail(node, L"行次 (no) 应为 1 到 9999 的整数");
+            if (m_numbers[line.number]) return Fail(node, L"行次 " + std::wstring(no.value()) + L" 重复");
+            m_numbers[line.number] = true;
         }
         int spans = 0;
+        line.cells.reserve(4); // a line's few cells in one allocation
         for (pugi::xml_node c : node.children()) {
             if (c.type() != pugi::node_element) continue;
             if (wcscmp(c.name(), L"cell") != 0) return Fail(c, L"<line> 下只能有 <cell>");
@@ -162,7 +170,7 @@ private:
     std::wstring& m_error;
     size_t m_nLines = 0;
     size_t m_nCells = 0;
-    std::set<int> m_numbers;
+    std::vector<bool> m_numbers = std::vector<bool>(kMaxLineNumber + 1); // the line numbers taken
 };
 
 int CFormTemplate::PlainColumns(const CTemplateSection& section)

@@ -59,6 +59,7 @@ public:
     Parser(const std::wstring& text, const IFormulaScope& scope, int group)
         : m_text(text), m_scope(scope), m_group(group)
     {
+        m_deps.reserve(8);
     }
 
     std::unique_ptr<CFormulaNode> Parse(std::wstring& error, std::vector<int>& deps)
@@ -72,7 +73,7 @@ public:
         }
         std::sort(m_deps.begin(), m_deps.end());
         m_deps.erase(std::unique(m_deps.begin(), m_deps.end()), m_deps.end());
-        deps = m_deps;
+        deps = std::move(m_deps);
         return node;
     }
 
@@ -117,6 +118,13 @@ private:
         m_token.text = m_text.substr(start, i - start);
     }
 
+    // The token is one of these one-character operators. Asked at every level of every
+    // operand: comparing whole strings each time made compiling a form's formulas slow.
+    bool IsOp(const wchar_t (&ops)[3]) const
+    {
+        return m_token.kind == Token::Op && m_token.text.size() == 1 && (m_token.text[0] == ops[0] || m_token.text[0] == ops[1]);
+    }
+
     bool IsCompare() const
     {
         static const wchar_t* kOps[] = {L"=", L"==", L"<>", L"!=", L"<", L"<=", L">", L">="};
@@ -151,15 +159,24 @@ private:
 
     // Chains are flat, so a long sum does not nest (a formula of thousands of terms would
     // otherwise recurse once per term when it is evaluated and freed).
+    // Compiling a form is mostly allocating: a chain's lists grown one operand at a time
+    // took several allocations each.
+    static void ReserveOperands(CFormulaNode& node)
+    {
+        node.args.reserve(4);
+        node.ops.reserve(3);
+    }
+
     Node Additive(int depth)
     {
         Node first = Multiplicative(depth);
         if (!first) return nullptr;
-        if (!(m_token.kind == Token::Op && (m_token.text == L"+" || m_token.text == L"-"))) return first;
+        if (!IsOp(L"+-")) return first;
         auto node = std::make_unique<CFormulaNode>();
         node->kind = NodeKind::Sum;
+        ReserveOperands(*node);
         node->args.push_back(std::move(first));
-        while (m_token.kind == Token::Op && (m_token.text == L"+" || m_token.text == L"-")) {
+        while (IsOp(L"+-")) {
             node->ops.push_back(m_token.text[0]);
             Next();
             Node next = Multiplicative(depth);
@@ -173,11 +190,12 @@ private:
     {
         Node first = Unary(depth);
         if (!first) return nullptr;
-        if (!(m_token.kind == Token::Op && (m_token.text == L"*" || m_token.text == L"/"))) return first;
+        if (!IsOp(L"*/")) return first;
         auto node = std::make_unique<CFormulaNode>();
         node->kind = NodeKind::Product;
+        ReserveOperands(*node);
         node->args.push_back(std::move(first));
-        while (m_token.kind == Token::Op && (m_token.text == L"*" || m_token.text == L"/")) {
+        while (IsOp(L"*/")) {
             node->ops.push_back(m_token.text[0]);
             Next();
             Node next = Unary(depth);
@@ -189,8 +207,8 @@ private:
 
     Node Unary(int depth)
     {
-        if (m_token.kind == Token::Op && (m_token.text == L"-" || m_token.text == L"+")) {
-            bool negate = m_token.text == L"-";
+        if (IsOp(L"+-")) {
+            bool negate = m_token.text[0] == L'-';
             Next();
             if (!Deeper(depth + 1)) return nullptr;
             Node operand = Unary(depth + 1);
@@ -257,16 +275,16 @@ private:
     // Ln: the one numeric field of line n.
     Node LineNode(int line)
     {
-        std::vector<int> fields;
-        if (!m_scope.FieldsOfLine(line, fields)) {
+        const std::vector<int>* fields = m_scope.FieldsOfLine(line);
+        if (!fields) {
             Fail(L"没有第" + std::to_wstring(line) + L"行");
             return nullptr;
         }
-        if (fields.size() != 1) {
+        if (fields->size() != 1) {
             Fail(L"第" + std::to_wstring(line) + L"行没有或有多个数值项目, 请写项目编号");
             return nullptr;
         }
-        return FieldNode(fields[0], false);
+        return FieldNode(fields->front(), false);
     }
 
     bool LineRange(int from, CFormulaNode& call)
@@ -278,9 +296,9 @@ private:
             return false;
         }
         for (int line = from; line <= to; ++line) {
-            std::vector<int> fields;
-            if (!m_scope.FieldsOfLine(line, fields)) continue;
-            for (int f : fields) {
+            const std::vector<int>* fields = m_scope.FieldsOfLine(line);
+            if (!fields) continue;
+            for (int f : *fields) {
                 Node node = FieldNode(f, true);
                 if (!node) return false;
                 call.args.push_back(std::move(node));
@@ -297,11 +315,10 @@ private:
         Next();
         if (m_token.kind != Token::LParen) return Reference(name, false);
         const FunctionName* fn = nullptr;
-        for (const FunctionName& f : kFunctions) {
-            std::wstring upper = name;
-            std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+        std::wstring upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
+        for (const FunctionName& f : kFunctions)
             if (upper == f.name) fn = &f;
-        }
         if (!fn) {
             m_token.pos = namePos;
             Fail(L"没有函数 " + name);
@@ -311,6 +328,7 @@ private:
         auto node = std::make_unique<CFormulaNode>();
         node->kind = NodeKind::Call;
         node->function = fn->function;
+        node->args.reserve(static_cast<size_t>(std::min(fn->maxArgs, 4)));
         Next();
         int count = 0;
         for (;;) {

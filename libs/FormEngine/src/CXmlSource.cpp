@@ -21,10 +21,13 @@ bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
     if (n == skip) return true;
     const char* src = bytes.data() + skip;
     const int len = static_cast<int>(n - skip);
-    int wide = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, nullptr, 0);
+    // UTF-8 never takes fewer bytes than UTF-16 units, so one pass into a buffer of the
+    // byte count decodes it; asking for the length first read the file twice.
+    text.resize(static_cast<size_t>(len));
+    const int wide = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, &text[0], len);
     if (wide <= 0) return false;
     text.resize(static_cast<size_t>(wide));
-    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, &text[0], wide) == wide;
+    return true;
 }
 
 std::wstring ParseProblem(pugi::xml_parse_status status)
@@ -101,27 +104,33 @@ bool CXmlSource::LoadText(const std::wstring& text, const std::wstring& name, st
 
 bool CXmlSource::Parse(std::wstring& error)
 {
-    pugi::xml_parse_result result =
-        m_doc.load_buffer(m_text.data(), m_text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-    if (!result) {
-        int line = 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + std::min<size_t>(result.offset, m_text.size()), L'\n'));
-        error = m_strName + L" 第" + std::to_wstring(line) + L"行: " + ParseProblem(result.status);
-        return false;
-    }
+    // The lines are found first: the document is parsed in the kept text itself instead of
+    // a copy of it, which leaves that text changed (its nodes' offsets stay those of the file).
     m_lineStarts.assign(1, 0);
     for (size_t i = 0; i < m_text.size(); ++i)
         if (m_text[i] == L'\n') m_lineStarts.push_back(i + 1);
+    pugi::xml_parse_result result =
+        m_doc.load_buffer_inplace(&m_text[0], m_text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+    if (!result) {
+        error = m_strName + L" 第" + std::to_wstring(LineAt(std::min<size_t>(result.offset, m_text.size()))) + L"行: " +
+                ParseProblem(result.status);
+        return false;
+    }
     return true;
+}
+
+int CXmlSource::LineAt(size_t offset) const
+{
+    // Readers ask for the line of every field and cell they keep: counting from the start
+    // each time made a large form take quadratic time.
+    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    return static_cast<int>(next - m_lineStarts.begin());
 }
 
 int CXmlSource::LineOf(const pugi::xml_node& node) const
 {
     ptrdiff_t offset = node.offset_debug();
-    if (offset < 0) return 0;
-    // Readers ask for the line of every field and cell they keep: counting from the start
-    // each time made a large form take quadratic time.
-    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), static_cast<size_t>(offset));
-    return static_cast<int>(next - m_lineStarts.begin());
+    return offset < 0 ? 0 : LineAt(static_cast<size_t>(offset));
 }
 
 std::wstring CXmlSource::Where(const pugi::xml_node& node) const

@@ -72,7 +72,7 @@ public:
     void AssignInputs(const CFormValues& values);
 
 private:
-    bool FieldsOfLine(int line, std::vector<int>& fields) const override;
+    const std::vector<int>* FieldsOfLine(int line) const override;
     int GroupOf(int field) const override;
     bool IsNumeric(int field) const override;
     CDecimal Value(int field, int row) const override;

@@ -14,8 +14,8 @@ public:
     // The group of a field, -1 outside groups.
     virtual int GroupOf(int field) const = 0;
     virtual bool IsNumeric(int field) const = 0;
-    // The numeric fields that template line n shows; false when there is no line n.
-    virtual bool FieldsOfLine(int line, std::vector<int>& fields) const = 0;
+    // The numeric fields that template line n shows; nullptr when there is no line n.
+    virtual const std::vector<int>* FieldsOfLine(int line) const = 0;
 
 protected:
     ~IFormulaScope() = default;

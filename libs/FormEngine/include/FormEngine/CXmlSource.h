@@ -11,6 +11,11 @@ class CXmlSource {
 public:
     static constexpr size_t kMaxFileBytes = 8u << 20;
 
+    CXmlSource() = default;
+    // The document lies in the kept text, which must not move.
+    CXmlSource(const CXmlSource&) = delete;
+    CXmlSource& operator=(const CXmlSource&) = delete;
+
     // The file's name as messages show it (its leaf), and the parsed document. False with a
     // message for a missing, oversized, undecodable or malformed file.
     [[nodiscard]] bool LoadFile(const std::wstring& path, std::wstring& error);
@@ -27,9 +32,11 @@ public:
 
 private:
     [[nodiscard]] bool Parse(std::wstring& error);
+    // 1-based line of a character of the text.
+    int LineAt(size_t offset) const;
 
     std::wstring m_strName;
-    std::wstring m_text;
+    std::wstring m_text; // parsed in place: the document's strings point into it
     std::vector<size_t> m_lineStarts; // offset of each line's first character
     pugi::xml_document m_doc;
 };
