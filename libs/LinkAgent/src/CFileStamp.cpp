@@ -11,13 +11,4 @@ bool StampOf(const std::wstring& path, CFileStamp& stamp)
     return true;
 }
 
-bool StampOf(HANDLE file, CFileStamp& stamp)
-{
-    BY_HANDLE_FILE_INFORMATION data{};
-    if (!GetFileInformationByHandle(file, &data)) return false;
-    stamp.nSize = (static_cast<__int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.lastWrite = data.ftLastWriteTime;
-    return true;
-}
-
 } // namespace LinkAgent

@@ -20,6 +20,5 @@ struct CFileStamp {
 
 // False when the file cannot be asked (missing, no access).
 [[nodiscard]] bool StampOf(const std::wstring& path, CFileStamp& stamp);
-[[nodiscard]] bool StampOf(HANDLE file, CFileStamp& stamp);
 
 } // namespace LinkAgent
