@@ -3,11 +3,11 @@
 // the same run (median of several runs). The goal is a ratio of at most 2.
 #include "ActivityGenerator.h"
 #include "ModulePath.h"
+#include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
 #include <json/json.h>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,19 +21,9 @@ constexpr int kRuns = 9;
 
 double Milliseconds(const std::function<void()>& work)
 {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
+    const double start = TestUtil::NowMs();
     work();
-    QueryPerformanceCounter(&end);
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return TestUtil::NowMs() - start;
 }
 
 std::string ReadFileBytes(const std::wstring& path)
@@ -107,10 +97,10 @@ int main()
             std::fprintf(stderr, "ActivityInfoBench: the activity did not load\n");
             return 2;
         }
-        const double ratio = Median(fill) / Median(parse);
+        const double ratio = TestUtil::Median(fill) / TestUtil::Median(parse);
         met = met && ratio <= 2.0;
         std::printf("%8d %10zu %12.1f %18.1f %6.2fx\n", records, ReadFileBytes(file).size() / 1024,
-                    Median(parse), Median(fill), ratio);
+                    TestUtil::Median(parse), TestUtil::Median(fill), ratio);
     }
     std::printf("goal: at most 2.00x -- %s\n", met ? "met" : "NOT met");
     DeleteFileW((store + L"\\activities\\1000.json").c_str());
