@@ -72,7 +72,7 @@ void RemoveStaleTemporaries(const std::wstring& folder)
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     WIN32_FIND_DATAW data;
-    Handles::unique_find find(FindFirstFileW(JoinPath(folder, L"~linkagent-*.tmp").c_str(), &data));
+    Handles::unique_find find(FindFirstFileW(JoinPath(folder, std::wstring(kTempPrefix) + L"*" + kTempSuffix).c_str(), &data));
     if (!find) return;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTempName(data.cFileName)) continue;
