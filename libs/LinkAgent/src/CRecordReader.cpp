@@ -156,10 +156,10 @@ void CRecordReader::Folder(const Json::Value& object, const char* key,
     if (!JsonRawString(object, key, begin, end)) return;
     // The records of an activity mostly share a few folders, and checking one resolves its
     // full path: each distinct text is checked once per fill.
-    auto known = m_checkedFolders.find(std::string(begin, end));
+    std::string text(begin, end);
+    auto known = m_checkedFolders.find(text);
     if (known == m_checkedFolders.end()) {
-        known = m_checkedFolders
-                    .emplace(std::string(begin, end), m_folders.Checked(m_store.Expand(begin, end), m_pszTag))
+        known = m_checkedFolders.emplace(std::move(text), m_folders.Checked(m_store.Expand(begin, end), m_pszTag))
                     .first;
     }
     target.Assign(known->second.data(), static_cast<int>(known->second.size()));
