@@ -7,6 +7,7 @@
 //   DownloadPagesBench [--rows N] [--runs N] [--check]
 // --check exits with 1 when the goal is missed.
 #include "DuiLib/UIlib.h"
+#include "ModulePath.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
@@ -114,9 +115,7 @@ int wmain(int argc, wchar_t** argv)
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     // bin/ holds the plug-in beside the reference service, as the client installs it.
-    Handles::unique_hmodule plugin(::LoadLibraryExW((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str(), nullptr,
-                                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-                                                        LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str());
     auto getReader = plugin ? reinterpret_cast<GetReaderFn>(
                                   reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")))
                             : nullptr;
@@ -126,9 +125,7 @@ int wmain(int argc, wchar_t** argv)
     }
 
     // The same module the plug-in loaded: LoadLibrary only counts another reference.
-    Handles::unique_hmodule channel(::LoadLibraryExW((TestUtil::ExeFolder() + L"\\LinkAgent.dll").c_str(), nullptr,
-                                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-                                                         LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+    Handles::unique_hmodule channel = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\LinkAgent.dll").c_str());
     auto getProxy = channel ? reinterpret_cast<GetChannelProxyFn>(
                                   reinterpret_cast<void*>(::GetProcAddress(channel.Get(), "GetChannelProxy")))
                             : nullptr;
