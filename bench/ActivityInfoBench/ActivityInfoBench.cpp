@@ -3,6 +3,7 @@
 // the same run (median of several runs). The goal is a ratio of at most 2.
 #include "ActivityGenerator.h"
 #include "ModulePath.h"
+#include "TempFolder.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "data/Records.h"
@@ -59,10 +60,9 @@ bool ParseAlone(const std::wstring& path)
 
 int main()
 {
-    wchar_t temp[MAX_PATH] = L"";
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring store =
-        std::wstring(temp) + L"linkagent-bench-" + std::to_wstring(GetCurrentProcessId());
+    // Removed with what the service wrote into it when the benchmark ends.
+    const TempFolder storeFolder(L"linkagent-bench");
+    const std::wstring& store = storeFolder.Path();
     SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     const std::wstring library = Handles::ModuleSibling(nullptr, L"LinkAgent.dll");
@@ -103,9 +103,5 @@ int main()
                     TestUtil::Median(parse), TestUtil::Median(fill), ratio);
     }
     std::printf("goal: at most 2.00x -- %s\n", met ? "met" : "NOT met");
-    DeleteFileW((store + L"\\activities\\1000.json").c_str());
-    DeleteFileW((store + L"\\activities\\10000.json").c_str());
-    RemoveDirectoryW((store + L"\\activities").c_str());
-    RemoveDirectoryW(store.c_str());
     return met ? 0 : 1;
 }
