@@ -1,9 +1,9 @@
 #include "pages/DownloadForTax.h"
+#include "window/ControlClass.h"
 #include "pages/DownloadDetail.h"
 #include "BaseLib/BaseLib.h"
 #include "data/CActivityInfo.h"
 #include "window/DetailWindow.h"
-#include <cwchar>
 #include "window/PageSkin.h"
 
 using namespace DuiLib;
@@ -65,6 +65,6 @@ int DownloadForTax::GetCompletionState()
 CListUI* DownloadForTax::FindList()
 {
     CControlUI* pList = FindSubControl(kListName);
-    if (pList == nullptr || _wcsicmp(pList->GetClass(), L"ListUI") != 0) return nullptr;
+    if (!HasClass(pList, L"ListUI")) return nullptr;
     return static_cast<CListUI*>(pList);
 }

@@ -1,4 +1,5 @@
 #include "pages/FormDetailLogic.h"
+#include "window/ControlClass.h"
 #include "pages/FormDetail.h"
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
@@ -10,7 +11,6 @@
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
 #include "window/RepeatNotice.h"
-#include <cwchar>
 #include <set>
 #include "window/PageSkin.h"
 
@@ -26,11 +26,6 @@ const wchar_t kRefillButton[] = L"refillform";
 // Requirement types whose "fileType" switches the page.
 constexpr int kRequirementReReport = 100;
 constexpr int kRequirementReportAll = 101;
-
-bool HasClass(CControlUI* pControl, LPCTSTR pstrClass)
-{
-    return pControl != nullptr && _wcsicmp(pControl->GetClass(), pstrClass) == 0;
-}
 
 bool IsSwitchOn(const BaseLib::CTString& fileType)
 {
