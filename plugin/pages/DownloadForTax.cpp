@@ -10,7 +10,7 @@ using namespace DuiLib;
 
 namespace {
 
-const wchar_t kSkinFile[] = L"/skin/Quillbox/DownloadDetail.xml";
+const wchar_t kSkinFile[] = L"skin/Quillbox/DownloadDetail.xml";
 const wchar_t kListName[] = L"TaxFiles";
 
 } // namespace
@@ -30,10 +30,8 @@ DownloadForTax::~DownloadForTax() = default;
 
 void DownloadForTax::DoInit()
 {
-    CControlUI* pRoot = BuildPageSkin(m_pOwner, kSkinFile, GetManager());
     SetAttribute(L"vscrollbar", L"true");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, m_pOwner, kSkinFile, GetManager());
 
     CListUI* pList = FindList();
     if (pList != nullptr && m_pActivity != nullptr) {

@@ -25,10 +25,8 @@ IPage* FeedBackForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 
 FeedBackForTax::FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity) : m_pActivity(pActivity)
 {
-    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"autofixed", L"true");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, pOwner, kSkinFile);
 
     CControlUI* pList = FindSubControl(kListName);
     if (!HasClass(pList, L"ListUI") || m_pActivity == nullptr) return;

@@ -43,10 +43,8 @@ IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"bordercolor", L"#ffe3e3e3");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, pOwner, kSkinFile);
 
     CControlUI* pButton = FindSubControl(L"BtnUpload");
     CControlUI* pList = FindSubControl(L"PlayerTables");

@@ -98,10 +98,8 @@ IPage* UploadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"vscrollbar", L"true");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, pOwner, kSkinFile);
 
     CControlUI* pMust = FindSubControl(L"MustUpload");
     CControlUI* pReady = FindSubControl(L"ReadyUpload");
