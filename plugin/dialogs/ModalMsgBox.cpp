@@ -1,4 +1,5 @@
 #include "dialogs/ModalMsgBox.h"
+#include "window/ControlClass.h"
 
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
@@ -107,7 +108,7 @@ void ModalMsgBox::OnWindowInit()
         if (::GetWindowTextW(m_hWnd, caption, 256) > 0) pTitle->SetText(caption);
     }
     CControlUI* pFile = m_PaintManager.FindControl(L"file");
-    if (pFile && _wcsicmp(pFile->GetClass(), L"CustomUI::FileIcon") == 0) {
+    if (HasClass(pFile, L"CustomUI::FileIcon")) {
         auto* pIcon = static_cast<CustomUI::FileIcon*>(pFile);
         pIcon->SetFileInfo(m_strShownName, false);
         pIcon->SetText(m_strDescription);

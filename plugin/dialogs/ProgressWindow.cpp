@@ -1,4 +1,5 @@
 #include "dialogs/ProgressWindow.h"
+#include "window/ControlClass.h"
 
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
@@ -157,7 +158,7 @@ void ProgressWindow::Notify(TNotifyUI& msg)
 void ProgressWindow::OnWindowInit()
 {
     CControlUI* pControl = m_PaintManager.FindControl(L"progress");
-    if (pControl && _wcsicmp(pControl->GetClass(), L"ProgressUI") == 0) {
+    if (HasClass(pControl, L"ProgressUI")) {
         auto* pProgress = static_cast<CProgressUI*>(pControl);
         pProgress->OnEvent += MakeDelegate(this, &ProgressWindow::OnProgressTimer);
         m_PaintManager.SetTimer(pProgress, 0, 500);
@@ -188,7 +189,7 @@ bool ProgressWindow::OnProgressTimer(void* pParam)
     auto* pEvent = static_cast<TEventUI*>(pParam);
     if (!pEvent || pEvent->Type != UIEVENT_TIMER) return true;
     CControlUI* pSender = pEvent->pSender;
-    if (!pSender || _wcsicmp(pSender->GetClass(), L"ProgressUI") != 0) return false;
+    if (!HasClass(pSender, L"ProgressUI")) return false;
     auto* pProgress = static_cast<CProgressUI*>(pSender);
     pProgress->SetValue(pProgress->GetValue() == pProgress->GetMaxValue() ? 0 : pProgress->GetValue() + 1);
     return false;

@@ -1,16 +1,16 @@
 #include "pages/DownloadForTax.h"
+#include "window/ControlClass.h"
 #include "pages/DownloadDetail.h"
 #include "BaseLib/BaseLib.h"
 #include "data/CActivityInfo.h"
 #include "window/DetailWindow.h"
-#include <cwchar>
 #include "window/PageSkin.h"
 
 using namespace DuiLib;
 
 namespace {
 
-const wchar_t kSkinFile[] = L"/skin/Quillbox/DownloadDetail.xml";
+const wchar_t kSkinFile[] = L"skin/Quillbox/DownloadDetail.xml";
 const wchar_t kListName[] = L"TaxFiles";
 
 } // namespace
@@ -30,10 +30,8 @@ DownloadForTax::~DownloadForTax() = default;
 
 void DownloadForTax::DoInit()
 {
-    CControlUI* pRoot = BuildPageSkin(m_pOwner, kSkinFile, GetManager());
     SetAttribute(L"vscrollbar", L"true");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, m_pOwner, kSkinFile, GetManager());
 
     CListUI* pList = FindList();
     if (pList != nullptr && m_pActivity != nullptr) {
@@ -65,6 +63,6 @@ int DownloadForTax::GetCompletionState()
 CListUI* DownloadForTax::FindList()
 {
     CControlUI* pList = FindSubControl(kListName);
-    if (pList == nullptr || _wcsicmp(pList->GetClass(), L"ListUI") != 0) return nullptr;
+    if (!HasClass(pList, L"ListUI")) return nullptr;
     return static_cast<CListUI*>(pList);
 }

@@ -1,11 +1,11 @@
 #include "pages/FeedBackForTax.h"
+#include "window/ControlClass.h"
 #include "pages/FeedBackDetail.h"
 #include "BaseLib/BaseLib.h"
 #include "data/CActivityInfo.h"
 #include "data/CFeedBackInfo.h"
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
-#include <cwchar>
 #include "window/PageSkin.h"
 
 using namespace DuiLib;
@@ -25,13 +25,11 @@ IPage* FeedBackForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 
 FeedBackForTax::FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity) : m_pActivity(pActivity)
 {
-    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"autofixed", L"true");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, pOwner, kSkinFile);
 
     CControlUI* pList = FindSubControl(kListName);
-    if (pList == nullptr || _wcsicmp(pList->GetClass(), L"ListUI") != 0 || m_pActivity == nullptr) return;
+    if (!HasClass(pList, L"ListUI") || m_pActivity == nullptr) return;
     auto* pFeedBack = static_cast<CListUI*>(pList);
     for (int i = 0; i < m_pActivity->m_lstFeedBack.GetSize(); ++i) {
         const CFeedBackInfo* pGroup = m_pActivity->m_lstFeedBack.GetAt(i);

@@ -1,4 +1,5 @@
 #include "pages/FormDetailLogic.h"
+#include "window/ControlClass.h"
 #include "pages/FormDetail.h"
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
@@ -10,7 +11,6 @@
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
 #include "window/RepeatNotice.h"
-#include <cwchar>
 #include <set>
 #include "window/PageSkin.h"
 
@@ -26,11 +26,6 @@ const wchar_t kRefillButton[] = L"refillform";
 // Requirement types whose "fileType" switches the page.
 constexpr int kRequirementReReport = 100;
 constexpr int kRequirementReportAll = 101;
-
-bool HasClass(CControlUI* pControl, LPCTSTR pstrClass)
-{
-    return pControl != nullptr && _wcsicmp(pControl->GetClass(), pstrClass) == 0;
-}
 
 bool IsSwitchOn(const BaseLib::CTString& fileType)
 {
@@ -48,10 +43,8 @@ IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"bordercolor", L"#ffe3e3e3");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, pOwner, kSkinFile);
 
     CControlUI* pButton = FindSubControl(L"BtnUpload");
     CControlUI* pList = FindSubControl(L"PlayerTables");

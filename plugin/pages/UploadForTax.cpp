@@ -1,4 +1,5 @@
 #include "pages/UploadForTax.h"
+#include "window/ControlClass.h"
 #include "pages/ManSelectDetail.h"
 #include "pages/UploadChoice.h"
 #include "pages/UploadDetail.h"
@@ -44,11 +45,6 @@ constexpr int kMaxDescLength = 2000;
 
 // The largest batch of required files: exactly this many bytes still go.
 constexpr __int64 kBatchLimit = 100LL * 1024 * 1024;
-
-bool HasClass(CControlUI* pControl, LPCTSTR pstrClass)
-{
-    return pControl != nullptr && _wcsicmp(pControl->GetClass(), pstrClass) == 0;
-}
 
 bool IsSwitchOn(const BaseLib::CTString& fileType)
 {
@@ -102,10 +98,8 @@ IPage* UploadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
 UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
     : m_pOwner(pOwner), m_pActivity(pActivity)
 {
-    CControlUI* pRoot = BuildPageSkin(pOwner, kSkinFile);
     SetAttribute(L"vscrollbar", L"true");
-    if (pRoot != nullptr) Add(pRoot);
-    else RemoveAll();
+    AddPageSkin(this, pOwner, kSkinFile);
 
     CControlUI* pMust = FindSubControl(L"MustUpload");
     CControlUI* pReady = FindSubControl(L"ReadyUpload");

@@ -1,4 +1,5 @@
 #include "window/DetailWindow.h"
+#include "window/ControlClass.h"
 #include "window/CompletionReport.h"
 #include "window/HistoryMerge.h"
 #include "window/IFileDropTarget.h"
@@ -43,11 +44,6 @@ BaseLib::CTString Decimal(int value)
     BaseLib::CTString text;
     text.Format(L"%d", value);
     return text;
-}
-
-bool HasClass(CControlUI* control, LPCTSTR className)
-{
-    return control && _wcsicmp(control->GetClass(), className) == 0;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 class DetailWindow;
 
-// The built root, or null when the skin is missing or broken. pOwner may be null (a page
-// built outside a window); pManager is then the paint manager used.
-DuiLib::CControlUI* BuildPageSkin(DetailWindow* pOwner, LPCTSTR pstrSkinFile, DuiLib::CPaintManagerUI* pManager = nullptr);
+// Builds the skin and adds its root to pPage; a missing or broken skin leaves the page empty.
+// pOwner may be null (a page built outside a window); pManager is then the paint manager used.
+void AddPageSkin(DuiLib::CContainerUI* pPage, DetailWindow* pOwner, LPCTSTR pstrSkinFile,
+                 DuiLib::CPaintManagerUI* pManager = nullptr);
