@@ -247,8 +247,9 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
     }
     // A new form and a data path that names the template files both start from the defaults,
     // and saving them makes a new data file: the template files are never written.
-    const bool fromDefaults = kind == FormShowNew || dataPath.empty() || IsTemplateFileName(dataPath) ||
-                              SamePath(dataPath, strDefinitionPath) || SamePath(dataPath, templatePath);
+    const bool namesTemplate = IsTemplateFileName(dataPath) || SamePath(dataPath, strDefinitionPath) ||
+                               SamePath(dataPath, templatePath);
+    const bool fromDefaults = kind == FormShowNew || dataPath.empty() || namesTemplate;
     if (!fromDefaults) {
         if (!IsPathFind(dataPath.c_str())) {
             ShowError(LeafName(dataPath) + L": 数据文件不存在");
@@ -259,8 +260,7 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
             return false;
         }
     }
-    if (!dataPath.empty() && !IsTemplateFileName(dataPath) && !SamePath(dataPath, strDefinitionPath) && !SamePath(dataPath, templatePath))
-        strSavePath = dataPath;
+    if (!dataPath.empty() && !namesTemplate) strSavePath = dataPath;
     pModel = std::move(model);
     bLoaded = true;
     strError.clear();
