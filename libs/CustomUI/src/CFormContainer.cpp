@@ -53,12 +53,6 @@ bool IsInsideName(const std::wstring& name)
     }
 }
 
-std::wstring FolderOf(const std::wstring& path)
-{
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 // The path itself when the system cannot make it full. The size is asked first: a form
 // folder may be deeper than MAX_PATH.
 std::wstring FullPath(const std::wstring& path)
