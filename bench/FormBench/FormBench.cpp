@@ -7,13 +7,13 @@
 // --check exits with 1 when a goal is missed.
 #include "CustomUI/CFormContainer.h"
 #include "FormEngine/CFormModel.h"
+#include "TempFolder.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include <pugixml.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,12 +59,12 @@ std::wstring TemplateXml()
     return xml + L"  </section>\n</form-template>\n";
 }
 
-bool WriteUtf8(const std::wstring& path, const std::wstring& text)
+// The file's full path, or empty when it could not be written whole.
+std::wstring WriteUtf8(const TempFolder& folder, const std::wstring& name, const std::wstring& text)
 {
     const std::string bytes = TestUtil::Utf8(text);
-    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    return file && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    const std::wstring path = folder.WriteFile(name, bytes);
+    return TempFolder::ReadFile(path) == bytes ? path : std::wstring();
 }
 
 // A bare window whose root control is one form container; counts its painted frames.
@@ -181,14 +181,12 @@ int wmain(int argc, wchar_t** argv)
     }
     DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
 
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"quill-formbench-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const TempFolder folder(L"quill-formbench");
     const std::wstring tmplText = TemplateXml(), defText = DefinitionXml();
-    const std::wstring tmplPath = folder + L"form.cll", defPath = folder + L"form-definition.xml";
-    if (!WriteUtf8(tmplPath, tmplText) || !WriteUtf8(defPath, defText)) {
-        fwprintf(stderr, L"FormBench: cannot write the form into %ls\n", folder.c_str());
+    const std::wstring tmplPath = WriteUtf8(folder, L"form.cll", tmplText);
+    const std::wstring defPath = WriteUtf8(folder, L"form-definition.xml", defText);
+    if (tmplPath.empty() || defPath.empty()) {
+        fwprintf(stderr, L"FormBench: cannot write the form into %ls\n", folder.Path().c_str());
         return 2;
     }
 
@@ -201,9 +199,6 @@ int wmain(int argc, wchar_t** argv)
         parses.insert(parses.end(), f.msParses.begin(), f.msParses.end());
     }
     const EditFigures edit = MeasureEdits(tmplText, defText);
-    ::DeleteFileW(tmplPath.c_str());
-    ::DeleteFileW(defPath.c_str());
-    ::RemoveDirectoryW(folder.c_str());
 
     const double openRatio = Median(parses) > 0 ? Median(opens) / Median(parses) : 0;
     const double editRatio = edit.usFull > 0 ? edit.usEdit / edit.usFull : 0;

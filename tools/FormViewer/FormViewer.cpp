@@ -6,7 +6,6 @@
 // the exit code is then 3 when the form could not be shown (the picture says why).
 #include "CPngWriter.h"
 #include "ToolMain.h"
-#include "TopDownDib.h"
 #include "CustomUI/CFormContainer.h"
 #include "pages/CVozadizWnd.h"
 #include "UniqueHandle.h"
@@ -76,15 +75,9 @@ bool SavePicture(HWND hWnd, const std::wstring& path)
     DuiLib::CPaintManagerUI* pManager = DuiLib::CPaintManagerUI::FromHWND(hWnd);
     RECT rc{};
     ::GetClientRect(hWnd, &rc);
-    void* pBits = nullptr;
-    Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
-    Handles::unique_hbitmap bitmap = Handles::CreateTopDownDib(rc.right, rc.bottom, &pBits);
-    if (pManager == nullptr || !dc || !bitmap) return false;
-    {
-        Handles::select_object select(dc.Get(), bitmap.Get());
-        pManager->PaintTo(dc.Get(), rc);
-    }
-    return CPngWriter::Save(bitmap.Get(), path.c_str());
+    if (pManager == nullptr) return false;
+    Handles::unique_hbitmap bitmap = ToolMain::PaintToBitmap(*pManager, rc);
+    return bitmap && CPngWriter::Save(bitmap.Get(), path.c_str());
 }
 
 // While the window runs modally: once its form is shown (or has said why not), paint it.

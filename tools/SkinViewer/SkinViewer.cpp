@@ -2,7 +2,6 @@
 // Opens a skin in a real window, or renders it into a PNG file without showing anything.
 // Images are looked up in --resources, by default the folder above the skin's folder (the
 // product's skins name their images "Quillbox/x.png" from the skin root).
-#include "TopDownDib.h"
 #include "CPngWriter.h"
 #include "ToolMain.h"
 #include "SkinViewerWindow.h"
@@ -100,16 +99,10 @@ int SaveScreenshot(SkinViewerWindow& window, const std::wstring& path)
 {
     RECT rc{};
     ::GetClientRect(window.GetHWND(), &rc);
-    void* pBits = nullptr;
-    Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
-    Handles::unique_hbitmap bitmap = Handles::CreateTopDownDib(rc.right, rc.bottom, &pBits);
-    if (!dc || !bitmap) {
+    Handles::unique_hbitmap bitmap = ToolMain::PaintToBitmap(window.Manager(), rc);
+    if (!bitmap) {
         fwprintf(stderr, L"SkinViewer: no bitmap of %ldx%ld\n", rc.right, rc.bottom);
         return 1;
-    }
-    {
-        Handles::select_object select(dc.Get(), bitmap.Get());
-        window.Manager().PaintTo(dc.Get(), rc);
     }
     if (!CPngWriter::Save(bitmap.Get(), path.c_str())) {
         fwprintf(stderr, L"SkinViewer: cannot write %ls\n", path.c_str());

@@ -1,7 +1,6 @@
 #include "SkinViewerWindow.h"
 #include "window/PluginControls.h"
 #include <shlwapi.h>
-#include <cwchar>
 
 SkinViewerWindow::SkinViewerWindow(std::wstring skinFile, std::wstring resourceFolder, bool bQuitOnClose)
     : m_strSkinFile(std::move(skinFile)), m_strResourceFolder(std::move(resourceFolder)), m_bQuitOnClose(bQuitOnClose)

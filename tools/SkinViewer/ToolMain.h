@@ -1,7 +1,9 @@
 #pragma once
-// What the viewers' entry points share: full paths of their arguments, and the run itself
-// inside a COM apartment (WIC writes the pictures) with nothing escaping as an exception.
+// What the viewers' entry points share: full paths of their arguments, the picture of a
+// window, and the run itself inside a COM apartment (WIC writes the pictures) with nothing
+// escaping as an exception.
 #include "DuiLib/UIlib.h"
+#include "TopDownDib.h"
 #include "UniqueHandle.h"
 #include <cstdio>
 #include <functional>
@@ -16,6 +18,18 @@ inline std::wstring FullPath(const std::wstring& path)
     wchar_t full[MAX_PATH] = {};
     const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
     return length > 0 && length < MAX_PATH ? std::wstring(full) : std::wstring();
+}
+
+// The rc part of the manager's window painted into a new bitmap; empty when none can be made.
+inline Handles::unique_hbitmap PaintToBitmap(DuiLib::CPaintManagerUI& manager, const RECT& rc)
+{
+    void* pBits = nullptr;
+    Handles::unique_hdc dc(::CreateCompatibleDC(nullptr));
+    Handles::unique_hbitmap bitmap = Handles::CreateTopDownDib(rc.right, rc.bottom, &pBits);
+    if (!dc || !bitmap) return Handles::unique_hbitmap();
+    Handles::select_object select(dc.Get(), bitmap.Get());
+    manager.PaintTo(dc.Get(), rc);
+    return bitmap;
 }
 
 // run's exit code; 1 after an unexpected failure, 2 when COM does not start.

@@ -1,5 +1,6 @@
 #include "CustomUI/CFormContainer.h"
 #include "CFormCellUI.h"
+#include "BaseLib/BaseLib.h"
 #include "FormEngine/AtomicFile.h"
 #include "FormEngine/CFormDataFile.h"
 #include "FormEngine/CFormModel.h"
@@ -46,26 +47,21 @@ bool IsInsideName(const std::wstring& name)
     for (;;) {
         size_t end = name.find_first_of(L"\\/", start);
         std::wstring part = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (part.empty() || part == L"." || part == L"..") return false;
-        for (wchar_t c : part)
-            if (c < 32 || wcschr(L":<>\"|?*", c)) return false;
-        if (part.back() == L'.' || part.back() == L' ') return false;
+        if (!IsPlainLeafName(part.c_str())) return false;
         if (end == std::wstring::npos) return true;
         start = end + 1;
     }
 }
 
-std::wstring FolderOf(const std::wstring& path)
-{
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
+// The path itself when the system cannot make it full. The size is asked first: a form
+// folder may be deeper than MAX_PATH.
 std::wstring FullPath(const std::wstring& path)
 {
-    wchar_t buffer[MAX_PATH * 2];
-    DWORD n = ::GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
-    return n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : path;
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::vector<wchar_t> buffer(size);
+    const DWORD n = ::GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+    return n > 0 && n < size ? std::wstring(buffer.data(), n) : path;
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
@@ -80,8 +76,6 @@ bool IsTemplateFileName(const std::wstring& path)
         if (::CompareStringOrdinal(leaf.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL) return true;
     return false;
 }
-
-bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring UtcStamp(bool forName)
 {
@@ -247,10 +241,11 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
     }
     // A new form and a data path that names the template files both start from the defaults,
     // and saving them makes a new data file: the template files are never written.
-    const bool fromDefaults = kind == FormShowNew || dataPath.empty() || IsTemplateFileName(dataPath) ||
-                              SamePath(dataPath, strDefinitionPath) || SamePath(dataPath, templatePath);
+    const bool namesTemplate = IsTemplateFileName(dataPath) || SamePath(dataPath, strDefinitionPath) ||
+                               SamePath(dataPath, templatePath);
+    const bool fromDefaults = kind == FormShowNew || dataPath.empty() || namesTemplate;
     if (!fromDefaults) {
-        if (!FileExists(dataPath)) {
+        if (!IsPathFind(dataPath.c_str())) {
             ShowError(LeafName(dataPath) + L": 数据文件不存在");
             return false;
         }
@@ -259,8 +254,7 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
             return false;
         }
     }
-    if (!dataPath.empty() && !IsTemplateFileName(dataPath) && !SamePath(dataPath, strDefinitionPath) && !SamePath(dataPath, templatePath))
-        strSavePath = dataPath;
+    if (!dataPath.empty() && !namesTemplate) strSavePath = dataPath;
     pModel = std::move(model);
     bLoaded = true;
     strError.clear();
@@ -828,7 +822,7 @@ DuiLib::CDuiString CFormContainer::Save()
         for (int n = 1; n < 1000 && target.empty(); ++n) {
             std::wstring candidate;
             if (!d.Resolve(stem + (n > 1 ? L"-" + std::to_wstring(n) : L"") + L".xml", candidate)) break;
-            if (!FileExists(candidate)) target = candidate;
+            if (!IsPathFind(candidate.c_str())) target = candidate;
         }
         if (target.empty()) {
             d.strError = L"无法在表单文件夹中为数据文件取名";

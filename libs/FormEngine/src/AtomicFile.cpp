@@ -13,12 +13,10 @@ namespace {
 std::wstring TemporaryPathBeside(const std::wstring& path)
 {
     static std::atomic<unsigned> s_counter{0};
-    size_t slash = path.find_last_of(L"\\/");
-    std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
     wchar_t name[80];
     swprintf(name, 80, L"~form-%lu-%lu-%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
              static_cast<unsigned long>(::GetCurrentThreadId()), ++s_counter);
-    return folder + name;
+    return FolderOf(path) + name;
 }
 
 } // namespace

@@ -167,38 +167,24 @@ private:
         node.ops.reserve(3);
     }
 
-    Node Additive(int depth)
-    {
-        Node first = Multiplicative(depth);
-        if (!first) return nullptr;
-        if (!IsOp(L"+-")) return first;
-        auto node = std::make_unique<CFormulaNode>();
-        node->kind = NodeKind::Sum;
-        ReserveOperands(*node);
-        node->args.push_back(std::move(first));
-        while (IsOp(L"+-")) {
-            node->ops.push_back(m_token.text[0]);
-            Next();
-            Node next = Multiplicative(depth);
-            if (!next) return nullptr;
-            node->args.push_back(std::move(next));
-        }
-        return node;
-    }
+    Node Additive(int depth) { return Chain(depth, L"+-", NodeKind::Sum, &Parser::Multiplicative); }
 
-    Node Multiplicative(int depth)
+    Node Multiplicative(int depth) { return Chain(depth, L"*/", NodeKind::Product, &Parser::Unary); }
+
+    // operand (op operand)*: a lone operand is returned as it is, a longer chain as one node.
+    Node Chain(int depth, const wchar_t (&ops)[3], NodeKind kind, Node (Parser::*operand)(int))
     {
-        Node first = Unary(depth);
+        Node first = (this->*operand)(depth);
         if (!first) return nullptr;
-        if (!IsOp(L"*/")) return first;
+        if (!IsOp(ops)) return first;
         auto node = std::make_unique<CFormulaNode>();
-        node->kind = NodeKind::Product;
+        node->kind = kind;
         ReserveOperands(*node);
         node->args.push_back(std::move(first));
-        while (IsOp(L"*/")) {
+        while (IsOp(ops)) {
             node->ops.push_back(m_token.text[0]);
             Next();
-            Node next = Unary(depth);
+            Node next = (this->*operand)(depth);
             if (!next) return nullptr;
             node->args.push_back(std::move(next));
         }

@@ -43,6 +43,9 @@ private:
 
 // The leaf of a path (after the last \ or /).
 std::wstring LeafName(const std::wstring& path);
+// The folder part of a path with its trailing \ or /, so a name may follow it directly;
+// empty when the path has no folder part.
+std::wstring FolderOf(const std::wstring& path);
 // Reads a whole file as bytes; false when it is missing, unreadable or larger than maxBytes.
 [[nodiscard]] bool ReadFileBytes(const std::wstring& path, size_t maxBytes, std::vector<char>& bytes, std::wstring& error);
 
