@@ -49,11 +49,11 @@ int ParseOptions(int argc, wchar_t** argv, CFormViewerOptions& options)
         } else if (arg == L"--mode" && bHasValue) {
             if (!ParseMode(argv[++i], options.nMode)) return Usage(L"--mode takes fill, modify or view");
         } else if (arg == L"--screenshot" && bHasValue) {
-            options.strScreenshot = ToolMain::FullPath(argv[++i]);
+            options.strScreenshot = Handles::FullPathOf(argv[++i]);
         } else if (arg.rfind(L"--", 0) == 0) {
             return Usage((L"unknown or incomplete option " + arg).c_str());
         } else if (options.strFolder.empty()) {
-            options.strFolder = ToolMain::FullPath(arg);
+            options.strFolder = Handles::FullPathOf(arg);
         } else {
             return Usage(L"only one form folder");
         }

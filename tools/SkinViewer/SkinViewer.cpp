@@ -52,15 +52,15 @@ int ParseOptions(int argc, wchar_t** argv, CViewerOptions& options)
         const std::wstring arg = argv[i];
         const bool bHasValue = i + 1 < argc;
         if (arg == L"--screenshot" && bHasValue) {
-            options.strScreenshot = ToolMain::FullPath(argv[++i]);
+            options.strScreenshot = Handles::FullPathOf(argv[++i]);
         } else if (arg == L"--resources" && bHasValue) {
-            options.strResources = ToolMain::FullPath(argv[++i]);
+            options.strResources = Handles::FullPathOf(argv[++i]);
         } else if (arg == L"--size" && bHasValue) {
             if (!ParseSize(argv[++i], options.size)) return Usage(L"--size takes w,h (1 to 8192 each)");
         } else if (arg.rfind(L"--", 0) == 0) {
             return Usage((L"unknown or incomplete option " + arg).c_str());
         } else if (options.strSkin.empty()) {
-            options.strSkin = ToolMain::FullPath(arg);
+            options.strSkin = Handles::FullPathOf(arg);
         } else {
             return Usage(L"only one skin file");
         }

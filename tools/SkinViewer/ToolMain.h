@@ -4,6 +4,7 @@
 // escaping as an exception.
 #include "DuiLib/UIlib.h"
 #include "TopDownDib.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <cstdio>
 #include <functional>
@@ -11,14 +12,6 @@
 #include <windows.h>
 
 namespace ToolMain {
-
-// Empty when the path cannot be made full.
-inline std::wstring FullPath(const std::wstring& path)
-{
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(full) : std::wstring();
-}
 
 // The rc part of the manager's window painted into a new bitmap; empty when none can be made.
 inline Handles::unique_hbitmap PaintToBitmap(DuiLib::CPaintManagerUI& manager, const RECT& rc)

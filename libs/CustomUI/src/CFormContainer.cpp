@@ -5,6 +5,7 @@
 #include "FormEngine/CFormDataFile.h"
 #include "FormEngine/CFormModel.h"
 #include "FormEngine/CXmlSource.h"
+#include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <algorithm>
 #include <atomic>
@@ -53,15 +54,11 @@ bool IsInsideName(const std::wstring& name)
     }
 }
 
-// The path itself when the system cannot make it full. The size is asked first: a form
-// folder may be deeper than MAX_PATH.
+// The path itself when the system cannot make it full.
 std::wstring FullPath(const std::wstring& path)
 {
-    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return path;
-    std::vector<wchar_t> buffer(size);
-    const DWORD n = ::GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
-    return n > 0 && n < size ? std::wstring(buffer.data(), n) : path;
+    std::wstring full = Handles::FullPathOf(path);
+    return full.empty() ? path : full;
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b)

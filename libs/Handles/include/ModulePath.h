@@ -20,6 +20,18 @@ inline bool IsFullyQualifiedPath(const wchar_t* path)
            separator(path[2]);
 }
 
+// The full form of a path (relative parts resolved against the current directory), with a
+// buffer of the size the system asks for, so deep folders beyond MAX_PATH work; empty when
+// the system cannot make it full.
+inline std::wstring FullPathOf(const std::wstring& path)
+{
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = ::GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+    return length > 0 && length < size ? std::wstring(buffer.data(), length) : std::wstring();
+}
+
 // The full path of the module's file (null: the process's executable), read with a buffer
 // that grows until it fits; empty when the system cannot tell.
 inline std::wstring ModuleFileName(HMODULE module)

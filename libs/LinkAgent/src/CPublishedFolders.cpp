@@ -19,12 +19,8 @@ std::wstring Normalised(const std::wstring& folder)
         folder.compare(0, 4, L"\\\\?\\") == 0 || folder.compare(0, 4, L"\\\\.\\") == 0) {
         return {};
     }
-    const DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return {};
-    std::vector<wchar_t> full(size);
-    const DWORD length = GetFullPathNameW(folder.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return {};
-    return WithoutTrailingSeparators(std::wstring(full.data(), length));
+    const std::wstring full = Handles::FullPathOf(folder);
+    return full.empty() ? std::wstring() : WithoutTrailingSeparators(full);
 }
 
 bool IsInside(const std::wstring& folder, const std::wstring& root)
