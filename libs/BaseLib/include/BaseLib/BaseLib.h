@@ -23,9 +23,9 @@ BASELIB_API bool GetFilePath(const wchar_t* path, wchar_t* folder, int size);
 // no access).
 BASELIB_API __int64 QueryFileSize(const wchar_t* path);
 
-// The folder followed by the name: directly when the folder ends with \ or /, else with a \
-// between them; empty when the folder is null or empty (no name is ever taken as a path of
-// its own). A null name counts as empty.
+// The folder followed by the name: directly when the folder ends with a backslash or a
+// slash, else with a backslash between them; empty when the folder is null or empty (no name
+// is ever taken as a path of its own). A null name counts as empty.
 BASELIB_API BaseLib::CTString JoinPath(const wchar_t* folder, const wchar_t* name);
 
 // True when a file or folder exists at path.
