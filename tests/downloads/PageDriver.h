@@ -6,12 +6,12 @@
 #include "DuiLib/UIlib.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "TestDriver.h"
+#include "TempFolder.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,8 +30,7 @@ class Plugin {
 public:
     bool Load(const std::wstring& folder)
     {
-        m_module.Reset(::LoadLibraryExW((folder + L"\\Quillbox.dll").c_str(), nullptr,
-                                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+        m_module = Handles::LoadLibraryBeside((folder + L"\\Quillbox.dll").c_str());
         if (!m_module) return false;
         m_getReader = reinterpret_cast<GetReaderFn>(
             reinterpret_cast<void*>(::GetProcAddress(m_module.Get(), "GetReader")));
@@ -170,41 +169,5 @@ inline void WriteFile(const fs::path& path, const std::string& bytes = "x")
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A fresh temporary folder of this process, removed by the destructor.
-class TempFolder {
-public:
-    explicit TempFolder(const wchar_t* prefix)
-    {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        m_path = fs::path(temp) / (std::wstring(prefix) + std::to_wstring(::GetCurrentProcessId()));
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-    // Every file below the folder, relative to it, sorted.
-    std::vector<std::wstring> Files() const
-    {
-        std::vector<std::wstring> files;
-        for (const auto& entry : fs::recursive_directory_iterator(m_path)) {
-            if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), m_path).wstring());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-
-private:
-    fs::path m_path;
-};
 
 } // namespace PageDriver
