@@ -20,12 +20,6 @@ void WriteText(const std::wstring& path, const std::string& bytes)
     out << bytes;
 }
 
-std::string ReadText(const std::wstring& path)
-{
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -59,15 +53,8 @@ void UploadPageFixture::LoadPlugin(const wchar_t* pstrFixture)
 void UploadPageFixture::SetUp()
 {
     ASSERT_NE(s_getReader, nullptr);
-    wchar_t temp[MAX_PATH] = L"";
-    ::GetTempPathW(MAX_PATH, temp);
-    static int s_serial = 0;
-    m_strRoot = std::wstring(temp) + L"quill-uploads-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++s_serial);
-    std::error_code ignored;
-    fs::remove_all(fs::path(m_strRoot), ignored);
-    m_strStore = m_strRoot + L"\\store";
-    m_strLocal = m_strRoot + L"\\用户文件";
+    m_strStore = m_root / L"store";
+    m_strLocal = m_root / L"用户文件";
     for (const std::wstring& folder : {m_strStore + L"\\activities", m_strStore + L"\\files", m_strLocal})
         fs::create_directories(fs::path(folder));
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", m_strStore.c_str());
@@ -87,8 +74,6 @@ void UploadPageFixture::TearDown()
     TestDriver::CancelAnswers();
     CloseAll();
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", nullptr);
-    std::error_code ignored;
-    fs::remove_all(fs::path(m_strRoot), ignored);
 }
 
 void UploadPageFixture::WriteActivity(int nNumber, const std::string& json) const
