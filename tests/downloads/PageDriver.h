@@ -99,9 +99,7 @@ inline std::wstring Cell(HWND window, const wchar_t* list, int index, int column
 // The names of the links in a row's last column, joined by ",".
 inline std::wstring Links(HWND window, const wchar_t* list, int index)
 {
-    DuiLib::CContainerUI* row = Row(window, list, index);
-    if (!row || row->GetCount() == 0) return L"<missing>";
-    auto* actions = static_cast<DuiLib::CContainerUI*>(row->GetItemAt(row->GetCount() - 1)->GetInterface(L"Container"));
+    DuiLib::CContainerUI* actions = TestDriver::RowActions(Row(window, list, index));
     if (!actions) return L"<missing>";
     std::wstring names;
     for (int i = 0; i < actions->GetCount(); ++i) {

@@ -125,15 +125,12 @@ std::vector<RowView> UploadPageFixture::Rows(LPCTSTR pstrList) const
         auto* pRow = static_cast<CContainerUI*>(pItem->GetInterface(L"Container"));
         RowView view;
         view.enabled = pItem->IsEnabled();
+        CContainerUI* pActions = TestDriver::RowActions(pItem);
         for (int j = 0; pRow != nullptr && j < pRow->GetCount(); ++j) {
-            CControlUI* pChild = pRow->GetItemAt(j);
-            auto* pActions = j + 1 == pRow->GetCount() ? static_cast<CContainerUI*>(pChild->GetInterface(L"Container")) : nullptr;
-            if (pActions == nullptr) {
-                view.labels.push_back(pChild->GetText().GetData());
-                continue;
-            }
-            for (int k = 0; k < pActions->GetCount(); ++k) view.buttons.push_back(pActions->GetItemAt(k)->GetName().GetData());
+            if (pRow->GetItemAt(j) != pActions) view.labels.push_back(pRow->GetItemAt(j)->GetText().GetData());
         }
+        for (int k = 0; pActions != nullptr && k < pActions->GetCount(); ++k)
+            view.buttons.push_back(pActions->GetItemAt(k)->GetName().GetData());
         rows.push_back(view);
     }
     return rows;
@@ -141,10 +138,7 @@ std::vector<RowView> UploadPageFixture::Rows(LPCTSTR pstrList) const
 
 CControlUI* UploadPageFixture::Button(LPCTSTR pstrList, int nRow, LPCTSTR pstrName) const
 {
-    CControlUI* pItem = Row(pstrList, nRow);
-    auto* pRow = pItem ? static_cast<CContainerUI*>(pItem->GetInterface(L"Container")) : nullptr;
-    if (pRow == nullptr || pRow->GetCount() == 0) return nullptr;
-    auto* pActions = static_cast<CContainerUI*>(pRow->GetItemAt(pRow->GetCount() - 1)->GetInterface(L"Container"));
+    CContainerUI* pActions = TestDriver::RowActions(Row(pstrList, nRow));
     for (int k = 0; pActions != nullptr && k < pActions->GetCount(); ++k) {
         if (pActions->GetItemAt(k)->GetName() == pstrName) return pActions->GetItemAt(k);
     }
