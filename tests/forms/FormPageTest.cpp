@@ -185,15 +185,7 @@ protected:
     void AnswerBox(int result = SMB_OK) { TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(result, &m_boxes)); }
 
     // The sample store of the source tree over this test's store folder.
-    bool CopySampleStore() const
-    {
-        const std::wstring source = TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR");
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(source) / L"libs\\LinkAgent\\sample-store", m_strStore,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              error);
-        return !source.empty() && !error;
-    }
+    bool CopySampleStore() const { return !TestUtil::CopySampleStore(m_strStore); }
 
     std::string StateJson() const { return ReadOrEmpty(StorePath(L"state.json")); }
     std::vector<std::wstring> ServiceFiles() const { return FileNames(StorePath(L"files")); }
