@@ -21,7 +21,6 @@ namespace PageDriver {
 
 namespace fs = std::filesystem;
 
-constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
 constexpr wchar_t kDownloadFailed[] = L"下载失败，请重试";
 
 // Quillbox.dll of one fixture folder, loaded for a whole suite (DuiLib's resource path
@@ -46,7 +45,7 @@ public:
         HWND window = nullptr;
         TestDriver::PumpUntil(
             [&] {
-                window = ::FindWindowW(kWindowClass, nullptr);
+                window = ::FindWindowW(TestUtil::kDetailWindowClass, nullptr);
                 return window != nullptr && ::IsWindowVisible(window);
             },
             timeoutMs);
@@ -60,7 +59,7 @@ public:
         TestDriver::CancelAnswers();
         for (IReader* reader : m_readers) reader->Release();
         m_readers.clear();
-        EXPECT_TRUE(TestDriver::PumpUntil([] { return ::FindWindowW(kWindowClass, nullptr) == nullptr; }))
+        EXPECT_TRUE(TestDriver::PumpUntil([] { return ::FindWindowW(TestUtil::kDetailWindowClass, nullptr) == nullptr; }))
             << "a window outlived its test";
     }
 

@@ -13,6 +13,9 @@
 
 namespace TestUtil {
 
+// The window class of the plug-in's activity window, for finding it from a test.
+constexpr wchar_t kDetailWindowClass[] = L"Business Activity Detail Window";
+
 // Folder of the running executable, without a trailing separator.
 inline std::wstring ExeFolder()
 {
