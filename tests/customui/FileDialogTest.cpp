@@ -2,10 +2,10 @@
 // typed into its name field and its open button pressed, from inside the dialog's own loop.
 #include "CustomUI/CFileDialog.h"
 #include "ModalSteps.h"
+#include "TempFolder.h"
 #include "TestDriver.h"
 #include <gtest/gtest.h>
 #include <dlgs.h>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,29 +37,10 @@ public:
 
 class FileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        m_folder = std::wstring(temp) + L"quill-filedialog-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(m_folder.c_str(), nullptr);
-    }
-    void TearDown() override
-    {
-        TestDriver::CancelAnswers();
-        for (const std::wstring& file : m_files) ::DeleteFileW(file.c_str());
-        ::RemoveDirectoryW(m_folder.c_str());
-    }
-    std::wstring MakeFile(const std::wstring& name)
-    {
-        std::wstring path = m_folder + L"\\" + name;
-        std::ofstream(path.c_str()) << "content";
-        m_files.push_back(path);
-        return path;
-    }
+    void TearDown() override { TestDriver::CancelAnswers(); }
+    std::wstring MakeFile(const std::wstring& name) { return m_temp.WriteFile(name, "content"); }
 
-    std::wstring m_folder;
-    std::vector<std::wstring> m_files;
+    TempFolder m_temp{L"quill-filedialog"};
 };
 
 TEST_F(FileDialogTest, ChosenFileGivesOneWithItsPathNameAndExtension)

@@ -37,7 +37,7 @@ struct SampleForm {
 
 std::wstring SampleFolder(const wchar_t* name)
 {
-    return TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR") + L"\\libs\\LinkAgent\\sample-store\\local\\forms\\" + name + L"\\";
+    return TestUtil::SampleStoreFolder() + L"\\local\\forms\\" + name + L"\\";
 }
 
 const SampleForm kForms[] = {

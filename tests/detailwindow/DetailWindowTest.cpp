@@ -14,6 +14,7 @@
 #include "DuiLib/UIlib.h"
 #include "RecordingControl.h"
 #include "TestDriver.h"
+#include "TestUtil.h"
 #include "data/Records.h"
 #include "reader/IReader.h"
 
@@ -23,7 +24,6 @@ using DuiLib::CPaintManagerUI;
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
 constexpr wchar_t kStampEnded[] = L"file='Quillbox/ActivityEnd.png' dest='10,25,96,59'";
 constexpr wchar_t kStampInvalid[] = L"file='Quillbox/ActivityBad.png' dest='10,25,68,59'";
 
@@ -65,7 +65,7 @@ std::vector<HWND> ThreadWindows(const wchar_t* className)
 
 std::vector<HWND> DetailWindows()
 {
-    return ThreadWindows(kWindowClass);
+    return ThreadWindows(TestUtil::kDetailWindowClass);
 }
 
 int CountOf(const std::wstring& calls, const std::wstring& line)

@@ -63,8 +63,8 @@ protected:
         activity.m_strTitle = L"税务补丁";
         activity.m_strStartDate = L"2015-01-01";
         activity.m_strEndDate = L"2099-12-31";
-        m_local = m_temp.Path() / L"本地";
-        m_chosen = m_temp.Path() / L"另存";
+        m_local = m_temp / L"本地";
+        m_chosen = m_temp / L"另存";
         fs::create_directories(m_local);
         fs::create_directories(m_chosen);
     }
@@ -134,7 +134,7 @@ protected:
     int Downloads() const { return control().CallCount(L"DownloadFile"); }
 
     CActivityInfo activity;
-    TempFolder m_temp{L"quill-downloads-"};
+    TempFolder m_temp{L"quill-downloads"};
     fs::path m_local;
     fs::path m_chosen;
     OpenRecording m_recording{L"qbxdoc"};
@@ -348,7 +348,7 @@ TEST_F(DownloadPagesTest, AnUnsignedProgramRunsOnlyAfterTheUserConfirms)
 TEST_F(DownloadPagesTest, NamesThatAreNotPlainFileNamesAreNeverFetchedOrOpened)
 {
     // Each of these exists somewhere the name points to, so a slip would open or overwrite it.
-    WriteFile(m_temp.Path() / L"x.qbxdoc");
+    WriteFile(m_temp / L"x.qbxdoc");
     WriteFile(m_local / L"a" / L"b.qbxdoc");
     const std::wstring huge = std::wstring(5000, L'长') + L".qbxdoc";
     const wchar_t* names[] = {L"..\\x.qbxdoc", L"../x.qbxdoc", L"C:\\Windows\\x.dll", L"a/b.qbxdoc",

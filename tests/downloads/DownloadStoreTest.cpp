@@ -30,12 +30,6 @@ const char kActivity[] = R"({
   ]
 })";
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int Count(const std::string& text, const std::string& part)
 {
     int count = 0;
@@ -56,8 +50,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_recording.IsRegistered());
-        m_store = m_temp.Path() / L"store";
-        m_user = m_temp.Path() / L"用户的文件夹";
+        m_store = m_temp / L"store";
+        m_user = m_temp / L"用户的文件夹";
         fs::create_directories(m_store / L"activities");
         fs::create_directories(m_store / L"local"); // the service makes downloads\ inside
         fs::create_directories(m_user);
@@ -80,9 +74,9 @@ protected:
     }
 
     fs::path Local(const wchar_t* name) const { return m_store / L"local" / L"downloads" / name; }
-    std::string Events() const { return ReadText(m_store / L"events.log"); }
+    std::string Events() const { return TempFolder::ReadFile(m_store / L"events.log"); }
 
-    TempFolder m_temp{L"quill-downloadstore-"};
+    TempFolder m_temp{L"quill-downloadstore"};
     fs::path m_store;
     fs::path m_user;
     OpenRecording m_recording{L"qbxdoc"};
@@ -102,7 +96,7 @@ TEST_F(DownloadStoreTest, DownloadOpenSaveAsAndFeedBackWorkAgainstTheStore)
     // Download and open.
     AnswerFileBox(L"ok");
     ASSERT_TRUE(ClickLink(window, kTaxFiles, 0, L"down"));
-    EXPECT_EQ(ReadText(Local(L"说明.qbxdoc")), "from the service");
+    EXPECT_EQ(TempFolder::ReadFile(Local(L"说明.qbxdoc")), "from the service");
     ASSERT_TRUE(m_recording.WaitForOpened(1));
     EXPECT_TRUE(fs::equivalent(fs::path(m_recording.Opened()[0]), Local(L"说明.qbxdoc")));
     EXPECT_EQ(Cell(window, kTaxFiles, 0, 1), L"已下载");
@@ -125,7 +119,7 @@ TEST_F(DownloadStoreTest, DownloadOpenSaveAsAndFeedBackWorkAgainstTheStore)
     AnswerSaveAs(m_user.wstring());
     ASSERT_TRUE(ClickLink(window, kTaxFiles, 2, L"down"));
     EXPECT_TRUE(TestDriver::AllAnswered());
-    EXPECT_EQ(ReadText(m_user / L"另存.qbxdoc"), "from the service");
+    EXPECT_EQ(TempFolder::ReadFile(m_user / L"另存.qbxdoc"), "from the service");
     EXPECT_FALSE(fs::exists(Local(L"另存.qbxdoc")));
     EXPECT_EQ(Count(Events(), "\"item\":\"8103\""), 1);
     EXPECT_EQ(m_recording.Opened().size(), 1u);
@@ -134,11 +128,11 @@ TEST_F(DownloadStoreTest, DownloadOpenSaveAsAndFeedBackWorkAgainstTheStore)
     ASSERT_TRUE(ShowFeedBackPage(window));
     AnswerFileBox(L"ok");
     ASSERT_TRUE(ClickLink(window, kFeedBack, 0, L"downfeed"));
-    EXPECT_EQ(ReadText(Local(L"意见.qbxdoc")), "from the service");
+    EXPECT_EQ(TempFolder::ReadFile(Local(L"意见.qbxdoc")), "from the service");
     ASSERT_TRUE(m_recording.WaitForOpened(2));
     EXPECT_TRUE(fs::equivalent(fs::path(m_recording.Opened()[1]), Local(L"意见.qbxdoc")));
     EXPECT_EQ(Links(window, kFeedBack, 0), L"open");
-    const std::string state = ReadText(m_store / L"state.json");
+    const std::string state = TempFolder::ReadFile(m_store / L"state.json");
     EXPECT_NE(state.find("\"1:401\""), std::string::npos) << state;
 
     // What the store kept shows in a new window: the downloads through their history, the

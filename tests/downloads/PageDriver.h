@@ -6,12 +6,12 @@
 #include "DuiLib/UIlib.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "TestDriver.h"
+#include "TempFolder.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +21,6 @@ namespace PageDriver {
 
 namespace fs = std::filesystem;
 
-constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
 constexpr wchar_t kDownloadFailed[] = L"下载失败，请重试";
 
 // Quillbox.dll of one fixture folder, loaded for a whole suite (DuiLib's resource path
@@ -30,8 +29,7 @@ class Plugin {
 public:
     bool Load(const std::wstring& folder)
     {
-        m_module.Reset(::LoadLibraryExW((folder + L"\\Quillbox.dll").c_str(), nullptr,
-                                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+        m_module = Handles::LoadLibraryBeside((folder + L"\\Quillbox.dll").c_str());
         if (!m_module) return false;
         m_getReader = reinterpret_cast<GetReaderFn>(
             reinterpret_cast<void*>(::GetProcAddress(m_module.Get(), "GetReader")));
@@ -47,7 +45,7 @@ public:
         HWND window = nullptr;
         TestDriver::PumpUntil(
             [&] {
-                window = ::FindWindowW(kWindowClass, nullptr);
+                window = ::FindWindowW(TestUtil::kDetailWindowClass, nullptr);
                 return window != nullptr && ::IsWindowVisible(window);
             },
             timeoutMs);
@@ -61,7 +59,7 @@ public:
         TestDriver::CancelAnswers();
         for (IReader* reader : m_readers) reader->Release();
         m_readers.clear();
-        EXPECT_TRUE(TestDriver::PumpUntil([] { return ::FindWindowW(kWindowClass, nullptr) == nullptr; }))
+        EXPECT_TRUE(TestDriver::PumpUntil([] { return ::FindWindowW(TestUtil::kDetailWindowClass, nullptr) == nullptr; }))
             << "a window outlived its test";
     }
 
@@ -100,9 +98,7 @@ inline std::wstring Cell(HWND window, const wchar_t* list, int index, int column
 // The names of the links in a row's last column, joined by ",".
 inline std::wstring Links(HWND window, const wchar_t* list, int index)
 {
-    DuiLib::CContainerUI* row = Row(window, list, index);
-    if (!row || row->GetCount() == 0) return L"<missing>";
-    auto* actions = static_cast<DuiLib::CContainerUI*>(row->GetItemAt(row->GetCount() - 1)->GetInterface(L"Container"));
+    DuiLib::CContainerUI* actions = TestDriver::RowActions(Row(window, list, index));
     if (!actions) return L"<missing>";
     std::wstring names;
     for (int i = 0; i < actions->GetCount(); ++i) {
@@ -170,41 +166,5 @@ inline void WriteFile(const fs::path& path, const std::string& bytes = "x")
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A fresh temporary folder of this process, removed by the destructor.
-class TempFolder {
-public:
-    explicit TempFolder(const wchar_t* prefix)
-    {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        m_path = fs::path(temp) / (std::wstring(prefix) + std::to_wstring(::GetCurrentProcessId()));
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-    // Every file below the folder, relative to it, sorted.
-    std::vector<std::wstring> Files() const
-    {
-        std::vector<std::wstring> files;
-        for (const auto& entry : fs::recursive_directory_iterator(m_path)) {
-            if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), m_path).wstring());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-
-private:
-    fs::path m_path;
-};
 
 } // namespace PageDriver

@@ -2,6 +2,7 @@
 // document type is registered to the recorder program, and a "downloaded program" is a copy
 // of the recorder itself, which logs its own path when the shell runs it.
 #include "OpenRecording.h"
+#include "TempFolder.h"
 #include "TestDriver.h"
 #include "TestUtil.h"
 #include "MsgBox/SMessageBoxEx.h"
@@ -23,19 +24,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_recording.IsRegistered());
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        m_root = fs::path(temp) / (L"quill-opener-" + std::to_wstring(::GetCurrentProcessId()));
         m_folder = m_root / L"下载";
-        fs::remove_all(m_root);
         fs::create_directories(m_folder);
     }
-    void TearDown() override
-    {
-        TestDriver::CancelAnswers();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    void TearDown() override { TestDriver::CancelAnswers(); }
 
     static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -44,17 +36,11 @@ protected:
     // Answers the next message box of ours with the button whose id is the answer.
     static void AnswerBox(int answer)
     {
-        TestDriver::AnswerNextWindow(
-            [](HWND h) {
-                wchar_t name[64] = {};
-                ::GetClassNameW(h, name, 64);
-                return wcscmp(name, SMESSAGEBOX_CLASS) == 0;
-            },
-            TestDriver::PressButton(answer));
+        TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::PressButton(answer));
     }
 
     OpenRecording m_recording{L"qbxdoc"};
-    fs::path m_root;
+    TempFolder m_root{L"quill-opener"};
     fs::path m_folder;
 };
 

@@ -1,9 +1,9 @@
 #include "FormFixture.h"
 #include "FormEngine/AtomicFile.h"
 #include "FormEngine/CFormDataFile.h"
+#include "TempFolder.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
-#include <fstream>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,9 +12,8 @@ using namespace FormFixture;
 
 namespace {
 
+using TestUtil::Utf8;
 using TestUtil::Wide;
-
-std::string Narrow(const std::wstring& w) { return TestUtil::Utf8(w); }
 
 class DataFileTest : public ::testing::Test {
 protected:
@@ -29,7 +28,7 @@ protected:
         std::wstring tmpl = Template(Line(1, L"name") + Line(2, L"acct") + Line(3, L"kind") + Line(4, L"n") +
                                      L"<repeat group=\"inv\"><line><cell field=\"amount\"/></line></repeat>" + Line(5, L"total"));
         std::wstring error;
-        ASSERT_TRUE(Build(m_model, tmpl, def, error)) << Narrow(error);
+        ASSERT_TRUE(Build(m_model, tmpl, def, error)) << Utf8(error);
         m_model.SetBinding(FieldBinding::Account, L"demo-account");
     }
     int F(const wchar_t* id) { return m_model.FindField(id); }
@@ -63,7 +62,7 @@ TEST_F(DataFileTest, RoundTripKeepsEveryEnteredValue)
     other.Reset();
     EXPECT_EQ(other.Text(F(L"name")), L"");
     std::wstring error;
-    ASSERT_TRUE(CFormDataFile::ReadText(text, L"data.xml", other, error)) << Narrow(error);
+    ASSERT_TRUE(CFormDataFile::ReadText(text, L"data.xml", other, error)) << Utf8(error);
     EXPECT_EQ(other.Text(F(L"name")), L"某某科技 <有限> & 公司");
     EXPECT_EQ(other.RowCount(0), 2);
     EXPECT_EQ(other.Text(F(L"amount"), 1), L"5");
@@ -92,8 +91,8 @@ TEST_F(DataFileTest, ForeignOrBrokenFilesAreRefusedWhole)
     };
     for (const Case& c : cases) {
         std::wstring error;
-        EXPECT_FALSE(CFormDataFile::ReadText(c.xml, L"data.xml", m_model, error)) << Narrow(c.xml);
-        EXPECT_NE(error.find(c.expected), std::wstring::npos) << Narrow(error);
+        EXPECT_FALSE(CFormDataFile::ReadText(c.xml, L"data.xml", m_model, error)) << Utf8(c.xml);
+        EXPECT_NE(error.find(c.expected), std::wstring::npos) << Utf8(error);
         EXPECT_EQ(m_model.Text(F(L"name")), L"原来的值");
     }
 }
@@ -104,7 +103,7 @@ TEST_F(DataFileTest, ValuesBreakingRulesLoadAndAreReported)
     ASSERT_TRUE(CFormDataFile::ReadText(Data(L"<value field=\"kind\">9</value><value field=\"n\">-3</value>"
                                              L"<value field=\"total\">999</value><value field=\"acct\">someone-else</value>"),
                                         L"data.xml", m_model, error))
-        << Narrow(error);
+        << Utf8(error);
     // The file's computed and bound values are not taken.
     EXPECT_EQ(m_model.Text(F(L"total")), L"0.00");
     EXPECT_EQ(m_model.Text(F(L"acct")), L"demo-account");
@@ -119,27 +118,19 @@ TEST_F(DataFileTest, ValuesBreakingRulesLoadAndAreReported)
 // the previous file whole and no temporary file beside it.
 TEST(AtomicFileTest, FailedReplaceKeepsThePreviousFile)
 {
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"quill-atomic-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring path = folder + L"数据.xml";
+    TempFolder folder(L"quill-atomic");
+    const std::wstring path = folder / L"数据.xml";
     std::wstring error;
-    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << Narrow(error);
-    ASSERT_TRUE(WriteFileAtomically(path, "newer", error)) << Narrow(error);
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << Utf8(error);
+    ASSERT_TRUE(WriteFileAtomically(path, "newer", error)) << Utf8(error);
     {
         Handles::unique_file held(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
         EXPECT_FALSE(WriteFileAtomically(path, "lost", error));
         EXPECT_NE(error.find(L"原来的文件未改动"), std::wstring::npos);
     }
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    EXPECT_EQ(kept, "newer");
+    EXPECT_EQ(TempFolder::ReadFile(path), "newer");
     WIN32_FIND_DATAW data;
-    Handles::unique_find find(::FindFirstFileW((folder + L"~form-*").c_str(), &data));
+    Handles::unique_find find(::FindFirstFileW((folder / L"~form-*").c_str(), &data));
     EXPECT_FALSE(find) << "no temporary file is left";
-    ::DeleteFileW(path.c_str());
-    ::RemoveDirectoryW(folder.c_str());
 }

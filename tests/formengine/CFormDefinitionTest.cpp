@@ -1,16 +1,16 @@
 #include "FormFixture.h"
 #include "FormEngine/CFormDefinition.h"
 #include "FormEngine/CFormTemplate.h"
+#include "TempFolder.h"
+#include "TestUtil.h"
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <fstream>
 
 using namespace FormEngine;
 using namespace FormFixture;
+using TestUtil::Utf8;
 
 namespace {
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
@@ -29,7 +29,7 @@ TEST(CFormDefinitionTest, ReadsFieldsGroupsAndRules)
                                  L"<group id=\"g\" rows=\"2\"><field id=\"x\" type=\"integer\"/></group>"
                                  L"<rule test=\"rate &lt; 1\" message=\"m\"/>"),
                              error))
-        << Narrow(error);
+        << Utf8(error);
     EXPECT_EQ(def.Id(), L"T1");
     EXPECT_EQ(def.FormVersion(), 2);
     ASSERT_EQ(def.Fields().size(), 6u);
@@ -78,9 +78,9 @@ TEST(CFormDefinitionTest, HostileDefinitionsGiveOneClearMessage)
     for (const Case& c : cases) {
         CFormDefinition def;
         std::wstring error;
-        EXPECT_FALSE(def.LoadText(c.xml, error)) << Narrow(c.xml.substr(0, 80));
-        EXPECT_TRUE(Contains(error, c.expected)) << Narrow(error);
-        EXPECT_TRUE(Contains(error, L"form-definition.xml")) << Narrow(error);
+        EXPECT_FALSE(def.LoadText(c.xml, error)) << Utf8(c.xml.substr(0, 80));
+        EXPECT_TRUE(Contains(error, c.expected)) << Utf8(error);
+        EXPECT_TRUE(Contains(error, L"form-definition.xml")) << Utf8(error);
     }
 }
 
@@ -103,49 +103,40 @@ TEST(CFormDefinitionTest, HostileTemplatesGiveOneClearMessage)
     for (const Case& c : cases) {
         CFormTemplate t;
         std::wstring error;
-        EXPECT_FALSE(t.LoadText(c.xml, error)) << Narrow(c.xml.substr(0, 80));
-        EXPECT_TRUE(Contains(error, c.expected)) << Narrow(error);
+        EXPECT_FALSE(t.LoadText(c.xml, error)) << Utf8(c.xml.substr(0, 80));
+        EXPECT_TRUE(Contains(error, c.expected)) << Utf8(error);
     }
     // A template naming a field the definition lacks, or one of another form.
     CFormModel model;
     std::wstring error;
     EXPECT_FALSE(Build(model, Template(Line(1, L"nothere")), Definition(L"<field id=\"a\"/>"), error));
-    EXPECT_TRUE(Contains(error, L"定义中没有项目 nothere")) << Narrow(error);
+    EXPECT_TRUE(Contains(error, L"定义中没有项目 nothere")) << Utf8(error);
     EXPECT_FALSE(Build(model, Template(Line(1, L"a"), L"OTHER"), Definition(L"<field id=\"a\"/>"), error));
-    EXPECT_TRUE(Contains(error, L"模板属于表单 OTHER")) << Narrow(error);
+    EXPECT_TRUE(Contains(error, L"模板属于表单 OTHER")) << Utf8(error);
 }
 
 TEST(CFormDefinitionTest, FilesThatAreNotTextOrTooLarge)
 {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    std::wstring path = std::wstring(folder) + L"quill-def-" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
-    {
-        std::ofstream out(path.c_str(), std::ios::binary);
-        out << "<form-definition version=\"1\" id=\"T1\"><field id=\"a\" label=\"\xff\xfe\"/></form-definition>";
-    }
+    TempFolder folder(L"quill-def");
+    const std::wstring path =
+        folder.WriteFile(L"definition.xml", "<form-definition version=\"1\" id=\"T1\"><field id=\"a\" label=\"\xff\xfe\"/></form-definition>");
     CFormDefinition def;
     std::wstring error;
     EXPECT_FALSE(def.LoadFile(path, error));
-    EXPECT_TRUE(Contains(error, L"不是 UTF-8")) << Narrow(error);
-    {
-        std::ofstream out(path.c_str(), std::ios::binary);
-        out << std::string(9 << 20, ' ');
-    }
+    EXPECT_TRUE(Contains(error, L"不是 UTF-8")) << Utf8(error);
+    folder.WriteFile(L"definition.xml", std::string(9 << 20, ' '));
     EXPECT_FALSE(def.LoadFile(path, error));
-    EXPECT_TRUE(Contains(error, L"文件过大")) << Narrow(error);
+    EXPECT_TRUE(Contains(error, L"文件过大")) << Utf8(error);
     ::DeleteFileW(path.c_str());
     EXPECT_FALSE(def.LoadFile(path, error));
-    EXPECT_TRUE(Contains(error, L"不存在")) << Narrow(error);
+    EXPECT_TRUE(Contains(error, L"不存在")) << Utf8(error);
 }
 
 // Messages name the line of the file as an editor shows it, also after characters that take
 // several bytes in UTF-8 or two units in UTF-16, and with a byte order mark before them.
 TEST(CFormDefinitionTest, MessagesFromFilesNameTheirLine)
 {
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + L"quill-lines-" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
+    TempFolder folder(L"quill-lines");
     const std::string head = "\xEF\xBB\xBF<form-definition version=\"1\" id=\"T1\">\n"
                              "  <field id=\"a\" label=\"\xE9\xA1\xB9\xF0\x9F\x98\x80\"/>\n";
     struct Case {
@@ -158,14 +149,10 @@ TEST(CFormDefinitionTest, MessagesFromFilesNameTheirLine)
         {"  <rule test=\"\"/>\n</form-definition>\n", L"第3行: 规则需要"},
     };
     for (const Case& c : cases) {
-        {
-            std::ofstream out(path.c_str(), std::ios::binary);
-            out << head << c.rest;
-        }
+        const std::wstring path = folder.WriteFile(L"definition.xml", head + c.rest);
         CFormDefinition def;
         std::wstring error;
         EXPECT_FALSE(def.LoadFile(path, error)) << c.rest;
-        EXPECT_TRUE(Contains(error, c.expected)) << Narrow(error);
+        EXPECT_TRUE(Contains(error, c.expected)) << Utf8(error);
     }
-    ::DeleteFileW(path.c_str());
 }

@@ -13,7 +13,7 @@ using namespace FormEngine;
 namespace {
 
 using TestUtil::Wide;
-std::string Narrow(const std::wstring& w) { return TestUtil::Utf8(w); }
+using TestUtil::Utf8;
 
 // The page's ```xml blocks, in order.
 std::vector<std::wstring> XmlExamples()
@@ -42,11 +42,11 @@ TEST(FormatsPageTest, ExamplesBuildAFormAndLoadItsData)
     CFormDefinition def;
     CFormModel model;
     std::wstring error;
-    ASSERT_TRUE(tmpl.LoadText(examples[0], error)) << Narrow(error);
-    ASSERT_TRUE(def.LoadText(examples[1], error)) << Narrow(error);
-    ASSERT_TRUE(model.Build(std::move(def), std::move(tmpl), error)) << Narrow(error);
+    ASSERT_TRUE(tmpl.LoadText(examples[0], error)) << Utf8(error);
+    ASSERT_TRUE(def.LoadText(examples[1], error)) << Utf8(error);
+    ASSERT_TRUE(model.Build(std::move(def), std::move(tmpl), error)) << Utf8(error);
     model.Reset();
-    ASSERT_TRUE(CFormDataFile::ReadText(examples[2], L"data.xml", model, error)) << Narrow(error);
+    ASSERT_TRUE(CFormDataFile::ReadText(examples[2], L"data.xml", model, error)) << Utf8(error);
     EXPECT_EQ(model.Text(model.FindField(L"profit")), L"1200000.00");
     EXPECT_EQ(model.Text(model.FindField(L"total")), L"10.10");
 }

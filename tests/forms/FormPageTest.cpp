@@ -19,8 +19,6 @@ using DuiLib::CControlUI;
 
 namespace {
 
-constexpr wchar_t kDetailClass[] = L"Business Activity Detail Window";
-
 // One form record of the test activity.
 struct FormRecord {
     int id;
@@ -101,7 +99,7 @@ protected:
         TestDriver::CancelAnswers();
         if (m_pReader) m_pReader->Release();
         m_pReader = nullptr;
-        EXPECT_TRUE(TestDriver::PumpUntil([] { return ::FindWindowW(kDetailClass, nullptr) == nullptr; }));
+        EXPECT_TRUE(TestDriver::PumpUntil([] { return ::FindWindowW(TestUtil::kDetailWindowClass, nullptr) == nullptr; }));
         StoreFixture::TearDown();
     }
 
@@ -119,7 +117,7 @@ protected:
     {
         m_pReader = s_getReader();
         EXPECT_TRUE(m_pReader->ShowActivity(L"host", 0, id));
-        m_hWnd = ::FindWindowW(kDetailClass, nullptr);
+        m_hWnd = ::FindWindowW(TestUtil::kDetailWindowClass, nullptr);
         EXPECT_NE(m_hWnd, nullptr);
         if (CControlUI* tab = TestDriver::FindControl(m_hWnd, L"fillform_f")) TestDriver::Click(tab);
         EXPECT_TRUE(TestDriver::PumpUntil([this] {
@@ -185,15 +183,7 @@ protected:
     void AnswerBox(int result = SMB_OK) { TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(result, &m_boxes)); }
 
     // The sample store of the source tree over this test's store folder.
-    bool CopySampleStore() const
-    {
-        const std::wstring source = TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR");
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(source) / L"libs\\LinkAgent\\sample-store", m_strStore,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              error);
-        return !source.empty() && !error;
-    }
+    bool CopySampleStore() const { return !TestUtil::CopySampleStore(m_strStore); }
 
     std::string StateJson() const { return ReadOrEmpty(StorePath(L"state.json")); }
     std::vector<std::wstring> ServiceFiles() const { return FileNames(StorePath(L"files")); }

@@ -43,10 +43,7 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path sample = fs::path(TestUtil::FolderFromEnvironment(L"QUILL_SOURCE_DIR")) / L"libs" /
-                                L"LinkAgent" / L"sample-store";
-        std::error_code error;
-        fs::copy(sample, Store(), fs::copy_options::recursive, error);
+        const std::error_code error = TestUtil::CopySampleStore(Store());
         ASSERT_FALSE(error) << error.message();
         // The child inherits it; LinkAgent.dll reads it before any other setting.
         ASSERT_TRUE(::SetEnvironmentVariableW(L"LINKAGENT_STORE", Store().c_str()));

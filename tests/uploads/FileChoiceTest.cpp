@@ -1,6 +1,7 @@
 // The checks on a picked file: the dialog's filter text, the name and type rules, and the
 // hook's size limit with its messages.
 #include "MsgBox/SMessageBoxEx.h"
+#include "TempFolder.h"
 #include "TestDriver.h"
 #include "TestUtil.h"
 #include "data/CUploadFileInfo.h"
@@ -74,24 +75,11 @@ TEST(NameAndTypeMatchTest, NameBeforeTheFirstDotAndTypeAnywhereInTheTypes)
 
 class LimiteFileSizeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        m_folder = std::wstring(temp) + L"quill-filechoice-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(m_folder.c_str(), nullptr);
-    }
-    void TearDown() override
-    {
-        TestDriver::CancelAnswers();
-        for (const std::wstring& file : m_files) ::DeleteFileW(file.c_str());
-        ::RemoveDirectoryW(m_folder.c_str());
-    }
+    void TearDown() override { TestDriver::CancelAnswers(); }
     std::wstring Sparse(const std::wstring& name, __int64 size)
     {
-        std::wstring path = m_folder + L"\\" + name;
+        std::wstring path = m_temp / name;
         EXPECT_TRUE(TestUtil::CreateSparseFile(path, size));
-        m_files.push_back(path);
         return path;
     }
     // What the dialog hands the hook for path: the name and the extension's position.
@@ -121,8 +109,8 @@ protected:
         return seen;
     }
 
-    std::wstring m_folder;
-    std::vector<std::wstring> m_files;
+    TempFolder m_temp{L"quill-filechoice"};
+    const std::wstring m_folder = m_temp.Path();
 };
 
 TEST_F(LimiteFileSizeTest, TenMebibytesAreRefusedOneByteLessIsAccepted)

@@ -20,12 +20,6 @@ void WriteText(const std::wstring& path, const std::string& bytes)
     out << bytes;
 }
 
-std::string ReadText(const std::wstring& path)
-{
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -59,15 +53,8 @@ void UploadPageFixture::LoadPlugin(const wchar_t* pstrFixture)
 void UploadPageFixture::SetUp()
 {
     ASSERT_NE(s_getReader, nullptr);
-    wchar_t temp[MAX_PATH] = L"";
-    ::GetTempPathW(MAX_PATH, temp);
-    static int s_serial = 0;
-    m_strRoot = std::wstring(temp) + L"quill-uploads-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++s_serial);
-    std::error_code ignored;
-    fs::remove_all(fs::path(m_strRoot), ignored);
-    m_strStore = m_strRoot + L"\\store";
-    m_strLocal = m_strRoot + L"\\用户文件";
+    m_strStore = m_root / L"store";
+    m_strLocal = m_root / L"用户文件";
     for (const std::wstring& folder : {m_strStore + L"\\activities", m_strStore + L"\\files", m_strLocal})
         fs::create_directories(fs::path(folder));
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", m_strStore.c_str());
@@ -87,8 +74,6 @@ void UploadPageFixture::TearDown()
     TestDriver::CancelAnswers();
     CloseAll();
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", nullptr);
-    std::error_code ignored;
-    fs::remove_all(fs::path(m_strRoot), ignored);
 }
 
 void UploadPageFixture::WriteActivity(int nNumber, const std::string& json) const
@@ -140,15 +125,12 @@ std::vector<RowView> UploadPageFixture::Rows(LPCTSTR pstrList) const
         auto* pRow = static_cast<CContainerUI*>(pItem->GetInterface(L"Container"));
         RowView view;
         view.enabled = pItem->IsEnabled();
+        CContainerUI* pActions = TestDriver::RowActions(pItem);
         for (int j = 0; pRow != nullptr && j < pRow->GetCount(); ++j) {
-            CControlUI* pChild = pRow->GetItemAt(j);
-            auto* pActions = j + 1 == pRow->GetCount() ? static_cast<CContainerUI*>(pChild->GetInterface(L"Container")) : nullptr;
-            if (pActions == nullptr) {
-                view.labels.push_back(pChild->GetText().GetData());
-                continue;
-            }
-            for (int k = 0; k < pActions->GetCount(); ++k) view.buttons.push_back(pActions->GetItemAt(k)->GetName().GetData());
+            if (pRow->GetItemAt(j) != pActions) view.labels.push_back(pRow->GetItemAt(j)->GetText().GetData());
         }
+        for (int k = 0; pActions != nullptr && k < pActions->GetCount(); ++k)
+            view.buttons.push_back(pActions->GetItemAt(k)->GetName().GetData());
         rows.push_back(view);
     }
     return rows;
@@ -156,10 +138,7 @@ std::vector<RowView> UploadPageFixture::Rows(LPCTSTR pstrList) const
 
 CControlUI* UploadPageFixture::Button(LPCTSTR pstrList, int nRow, LPCTSTR pstrName) const
 {
-    CControlUI* pItem = Row(pstrList, nRow);
-    auto* pRow = pItem ? static_cast<CContainerUI*>(pItem->GetInterface(L"Container")) : nullptr;
-    if (pRow == nullptr || pRow->GetCount() == 0) return nullptr;
-    auto* pActions = static_cast<CContainerUI*>(pRow->GetItemAt(pRow->GetCount() - 1)->GetInterface(L"Container"));
+    CContainerUI* pActions = TestDriver::RowActions(Row(pstrList, nRow));
     for (int k = 0; pActions != nullptr && k < pActions->GetCount(); ++k) {
         if (pActions->GetItemAt(k)->GetName() == pstrName) return pActions->GetItemAt(k);
     }

@@ -6,6 +6,7 @@
 // their modal loops run.
 #include "DuiLib/UIlib.h"
 #include "MsgBox/SMessageBoxEx.h"
+#include "TempFolder.h"
 #include "TestDriver.h"
 #include "TestUtil.h"
 #include "reader/IReader.h"
@@ -17,7 +18,6 @@
 namespace UploadTest {
 
 void WriteText(const std::wstring& path, const std::string& bytes);
-std::string ReadText(const std::wstring& path);
 bool Exists(const std::wstring& path);
 std::vector<std::wstring> FileNames(const std::wstring& folder);   // sorted, no folders
 
@@ -64,7 +64,7 @@ protected:
     // The uploaded copies in the store's files/ folder.
     std::vector<std::wstring> StoredFiles() const { return FileNames(StorePath(L"files")); }
 
-    std::wstring m_strRoot;
+    TempFolder m_root{L"quill-uploads"};
     std::wstring m_strStore;
     std::wstring m_strLocal;   // the user's own folder
     HWND m_hWindow = nullptr;

@@ -74,7 +74,7 @@ protected:
         std::vector<RowView> rows = Rows(list);
         return row < static_cast<int>(rows.size()) ? rows[row] : RowView{};
     }
-    bool HistoryNames(const std::wstring& name) { return ReadText(StorePath(L"history.json")).find(TestUtil::Utf8(name.c_str())) != std::string::npos; }
+    bool HistoryNames(const std::wstring& name) { return TempFolder::ReadFile(StorePath(L"history.json")).find(TestUtil::Utf8(name.c_str())) != std::string::npos; }
 };
 
 TEST_F(UploadPageTest, RequiredRowsShowTheirStateAndTheButtonsItAllows)
@@ -101,7 +101,7 @@ TEST_F(UploadPageTest, RequiredRowsShowTheirStateAndTheButtonsItAllows)
     EXPECT_FALSE(Control(L"ReadyArea")->IsVisible()) << "no free-upload requirement";
 
     // The uploaded file was reported to the service, and the activity as partly done.
-    const std::string state = ReadText(StorePath(L"state.json"));
+    const std::string state = TempFolder::ReadFile(StorePath(L"state.json"));
     EXPECT_NE(state.find("\"r2\""), std::string::npos) << state;
     EXPECT_NE(state.find("\"1:2\""), std::string::npos) << state;
     EXPECT_NE(state.find("\"7100\" : 2"), std::string::npos) << state;
@@ -146,7 +146,7 @@ TEST_F(UploadPageTest, PickedFileIsCheckedInTheDialogThenUploadedByItsRow)
     EXPECT_TRUE(TestUtil::HasSparseFileEnd(StorePath(L"files\\" + stored[0]), 10485759));
     EXPECT_TRUE(HistoryNames(L"invoice.final.pdf"));
     // The activity's completion: its only required file is uploaded.
-    EXPECT_NE(ReadText(StorePath(L"state.json")).find("\"7100\" : 1"), std::string::npos);
+    EXPECT_NE(TempFolder::ReadFile(StorePath(L"state.json")).find("\"7100\" : 1"), std::string::npos);
 }
 
 TEST_F(UploadPageTest, BatchGoesUpToExactlyOneHundredMebibytes)
@@ -335,7 +335,7 @@ TEST_F(UploadPageTest, FreeListOffersOneEmptySlotUntilTheLimitAndRefusesTheSameP
     EXPECT_EQ(RowAt(kReady, 0).buttons, Names{L"shellopen"});
     ASSERT_EQ(StoredFiles().size(), 1u);
     EXPECT_TRUE(EndsWith(StoredFiles()[0], L"-c.pdf"));
-    EXPECT_NE(ReadText(StorePath(L"state.json")).find("uploadPaths"), std::string::npos);
+    EXPECT_NE(TempFolder::ReadFile(StorePath(L"state.json")).find("uploadPaths"), std::string::npos);
 }
 
 TEST_F(UploadPageTest, FileCountOfTheFreeRequirementIsReadAsANumberWithAtolRules)
@@ -408,7 +408,7 @@ TEST_F(UploadPageTest, ViewFetchesAGoneLocalCopyFirstAndOpensItTheSafeWay)
     const std::wstring fetched = StorePath(L"local\\取回\\报告.qbxup");
 
     EXPECT_TRUE(Click(Button(kMust, 0, L"shellopen")).empty());
-    EXPECT_EQ(ReadText(fetched), "uploaded earlier");
+    EXPECT_EQ(TempFolder::ReadFile(fetched), "uploaded earlier");
     ASSERT_TRUE(recording.WaitForOpened(1));
     EXPECT_EQ(recording.Opened(), Texts{fetched});
     // Present now: opened again without a fetch.

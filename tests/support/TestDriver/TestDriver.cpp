@@ -147,6 +147,13 @@ CControlUI* FindControl(LPCTSTR name)
     return nullptr;
 }
 
+CContainerUI* RowActions(CControlUI* pRow)
+{
+    auto* pColumns = pRow ? static_cast<CContainerUI*>(pRow->GetInterface(L"Container")) : nullptr;
+    if (pColumns == nullptr || pColumns->GetCount() == 0) return nullptr;
+    return static_cast<CContainerUI*>(pColumns->GetItemAt(pColumns->GetCount() - 1)->GetInterface(L"Container"));
+}
+
 bool ClickAt(HWND hWnd, POINT pt)
 {
     return Drag(hWnd, pt, pt);

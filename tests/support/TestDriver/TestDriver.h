@@ -22,6 +22,9 @@ HWND FindWindowWithControl(LPCTSTR name);
 DuiLib::CControlUI* FindControl(HWND hWnd, LPCTSTR name);
 // Searches every window of the process.
 DuiLib::CControlUI* FindControl(LPCTSTR name);
+// The container of a list row's last column, where the row keeps its action links and
+// buttons; null when the row has no columns or the last one holds no controls.
+DuiLib::CContainerUI* RowActions(DuiLib::CControlUI* pRow);
 
 // Mouse move, press and release at the centre of the control (sent to its window), then pumps.
 // False when the control is missing, hidden or has no position.

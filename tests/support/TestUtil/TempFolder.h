@@ -3,7 +3,9 @@
 #include "UniqueHandle.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -35,6 +37,15 @@ public:
         return path;
     }
 
+    // Every file below the folder, relative to it, sorted.
+    std::vector<std::wstring> Files() const
+    {
+        std::vector<std::wstring> files;
+        AddFiles(m_strPath, L"", files);
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
     static std::string ReadFile(const std::wstring& path)
     {
         Handles::unique_file file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -57,6 +68,19 @@ public:
     }
 
 private:
+    static void AddFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& files)
+    {
+        WIN32_FIND_DATAW data{};
+        Handles::unique_find find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+        if (!find) return;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) AddFiles(folder + L"\\" + name, relative + name + L"\\", files);
+            else files.push_back(relative + name);
+        } while (FindNextFileW(find.Get(), &data));
+    }
+
     static void RemoveTree(const std::wstring& folder)
     {
         WIN32_FIND_DATAW data{};

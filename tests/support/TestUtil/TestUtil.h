@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
 
 namespace TestUtil {
+
+// The window class of the plug-in's activity window, for finding it from a test.
+constexpr wchar_t kDetailWindowClass[] = L"Business Activity Detail Window";
 
 // Folder of the running executable, without a trailing separator.
 inline std::wstring ExeFolder()
@@ -28,6 +32,24 @@ inline std::wstring FolderFromEnvironment(const wchar_t* name)
         if (c == L'/') c = L'\\';
     if (!folder.empty() && folder[0] == L'\\') folder = L"Z:" + folder;
     return folder;
+}
+
+// The sample store of the source tree (libs\LinkAgent\sample-store).
+inline std::wstring SampleStoreFolder()
+{
+    return FolderFromEnvironment(L"QUILL_SOURCE_DIR") + L"\\libs\\LinkAgent\\sample-store";
+}
+
+// Copies the sample store with everything in it over the store folder, so that a test
+// writes its own copy and never the source tree's; an error when the copy failed.
+inline std::error_code CopySampleStore(const std::wstring& store)
+{
+    if (FolderFromEnvironment(L"QUILL_SOURCE_DIR").empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::error_code error;
+    std::filesystem::copy(SampleStoreFolder(), store,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+    return error;
 }
 
 // Milliseconds of the performance counter, for benchmarks that time steps side by side.
