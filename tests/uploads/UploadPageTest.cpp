@@ -360,7 +360,9 @@ TEST_F(UploadPageTest, FileCountOfTheFreeRequirementIsReadAsANumberWithAtolRules
         WriteActivity(number, Activity({Upload(1, 11, "报表", "pdf", 0)}, {Requirement(11, 0, "{}"), Requirement(41, 3, c.params)}));
         ASSERT_NE(Open(number++), nullptr);
         EXPECT_EQ(Control(L"ReadyArea")->IsVisible(), c.maxNum != nullptr);
-        if (c.maxNum) EXPECT_EQ(TextOf(L"maxNum"), c.maxNum);
+        if (c.maxNum) {
+            EXPECT_EQ(TextOf(L"maxNum"), c.maxNum);
+        }
         EXPECT_EQ(Rows(kReady).size(), c.slots);
         CloseAll();
     }
