@@ -269,7 +269,9 @@ TEST_F(DetailWindowTest, ShowsTitleValidityAndBodyOfTheActivity)
         CControlUI* over = Find(window, L"over");
         ASSERT_NE(over, nullptr);
         EXPECT_EQ(over->IsVisible(), c.stamp != nullptr);
-        if (c.stamp) EXPECT_STREQ(over->GetBkImage(), c.stamp);
+        if (c.stamp) {
+            EXPECT_STREQ(over->GetBkImage(), c.stamp);
+        }
         TearDown();
     }
 }

@@ -281,7 +281,9 @@ TEST_F(FormPageTest, TheRequirementSwitchesSetButtonsRowsAndNotice)
         EXPECT_EQ(Name(0), L"甲表");
         EXPECT_EQ(Control(L"BtnUpload")->IsVisible(), c.reportAllVisible);
         EXPECT_EQ(Control(L"BtnUpload")->IsEnabled(), c.reportAllEnabled);
-        if (!c.allReported) EXPECT_EQ(Button(0, L"upload") != nullptr, c.rowsHaveUpload);
+        if (!c.allReported) {
+            EXPECT_EQ(Button(0, L"upload") != nullptr, c.rowsHaveUpload);
+        }
         EXPECT_EQ(Row(1)->IsEnabled(), c.reportedEnabled);
         EXPECT_EQ(Button(1, L"lookup")->IsEnabled(), c.reportedEnabled);
         EXPECT_EQ(Control(L"reupall")->IsVisible(), c.notice);
