@@ -10,6 +10,7 @@
 #include "TestUtil.h"
 #include "ModulePath.h"
 #include "UniqueHandle.h"
+#include "PluginBeside.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
 #include "reader/IReader.h"
@@ -198,26 +199,10 @@ int wmain(int argc, wchar_t** argv)
     }
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
-    // bin/ holds the plug-in beside the reference service, as the client installs it.
-    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str());
-    auto getReader = plugin ? reinterpret_cast<GetReaderFn>(
-                                  reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")))
-                            : nullptr;
-    if (getReader == nullptr) {
-        fwprintf(stderr, L"UploadBench: no Quillbox.dll beside the benchmark\n");
-        return 1;
-    }
-
-    // The same module the plug-in loads: LoadLibrary only counts another reference.
-    Handles::unique_hmodule channel = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\LinkAgent.dll").c_str());
-    auto getProxy = channel ? reinterpret_cast<GetChannelProxyFn>(
-                                  reinterpret_cast<void*>(::GetProcAddress(channel.Get(), "GetChannelProxy")))
-                            : nullptr;
-    IChannelProxy* proxy = getProxy ? getProxy() : nullptr;
-    if (proxy == nullptr) {
-        fwprintf(stderr, L"UploadBench: no LinkAgent.dll beside the benchmark\n");
-        return 1;
-    }
+    PluginBeside modules;
+    if (!modules.Load(L"UploadBench")) return 1;
+    const GetReaderFn getReader = modules.getReader;
+    IChannelProxy* proxy = modules.proxy;
 
     // Warm-up: skins, fonts, libraries and the file cache, outside the figures.
     UploadThroughPage(getReader, store, missing, nFiles);
