@@ -8,6 +8,7 @@
 // its own as well, and the window's figures are also given without those two calls:
 //   DownloadPagesBench [--runs N] [--check]
 #include "BenchReport.h"
+#include "PumpMessages.h"
 #include "DuiLib/UIlib.h"
 #include "ModulePath.h"
 #include "TestUtil.h"
@@ -58,15 +59,6 @@ void WriteActivity(const fs::path& store, int number, int nRows)
         << ",\"valid\":true,\"downloads\":[" << downloads << "],\"feedback\":[{\"files\":[" << files << "]}]}";
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 int RowsOf(HWND window, const wchar_t* list)
 {
     DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromHWND(window);
@@ -90,7 +82,7 @@ double OpenToFirstFrame(GetReaderFn getReader, int number, int nRows)
     reader->Release();
     TestUtil::WaitUntil(
         [] {
-            Pump();
+            PumpMessages();
             return ::FindWindowW(kWindowClass, nullptr) == nullptr;
         },
         5000);

@@ -8,6 +8,7 @@
 // And growth: ShowForm until every row is built (the rows after the first frame included),
 // per cell, for 5,000 cells at most 1.25x that for 1,000 cells.
 #include "BenchReport.h"
+#include "PumpMessages.h"
 #include "CustomUI/CFormContainer.h"
 #include "FormEngine/CFormDefinition.h"
 #include "FormEngine/CFormModel.h"
@@ -134,15 +135,6 @@ struct COpenFigures {
     bool bShown = false;
 };
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 COpenFigures MeasureOpen(const CFormFiles& form)
 {
     COpenFigures figures;
@@ -176,12 +168,12 @@ COpenFigures MeasureOpen(const CFormFiles& form)
     figures.msFirst = NowMs() - t0;
     // The rows below the first screen are built from a posted message; asking for the last
     // cell builds whatever is left, so the figure holds every row either way.
-    Pump();
+    PumpMessages();
     const bool bLastBuilt = window.Form()->FindFieldCell(form.LastField().c_str()) != nullptr;
     figures.msAll = NowMs() - t0;
     figures.bShown = bOk && bLastBuilt && window.Paints() > paints;
     ::DestroyWindow(hWnd);
-    Pump();
+    PumpMessages();
     return figures;
 }
 

@@ -7,6 +7,7 @@
 //   rows are painted).
 //   ListBench [--runs N] [--check]
 #include "BenchReport.h"
+#include "PumpMessages.h"
 #include "BenchWindows.h"
 #include "TestUtil.h"
 #include <commctrl.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-using TestUtil::Median;
 using TestUtil::NowMs;
 
 struct CRunFigures {
@@ -38,15 +38,6 @@ long long PrivateBytes()
         if (info.RegionSize == 0) break;
     }
     return total;
-}
-
-void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
 }
 
 void PaintNow(HWND hWnd)

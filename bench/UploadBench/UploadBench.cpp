@@ -7,6 +7,7 @@
 // --files measures that one size instead. All files but the first are uploaded ones still on
 // disk, which the batch sends again; the first is given to its row by a drop from the shell.
 #include "BenchReport.h"
+#include "PumpMessages.h"
 #include "DuiLib/UIlib.h"
 #include "TestUtil.h"
 #include "ModulePath.h"
@@ -67,15 +68,6 @@ void WriteActivity(const fs::path& store, int nFiles)
         << uploads << "],\"requirements\":[" << requirements << "]}";
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 DuiLib::CControlUI* Find(HWND window, const wchar_t* name)
 {
     DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromHWND(window);
@@ -116,7 +108,7 @@ double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const fs:
         HWND window = ::FindWindowW(kWindowClass, nullptr);
         DuiLib::CControlUI* start = nullptr;
         TestUtil::WaitUntil([&] {
-            Pump();
+            PumpMessages();
             start = window ? Find(window, L"StartUpdate") : nullptr;
             return start != nullptr && start->GetPos().right > 0;
         }, 5000);
@@ -136,7 +128,7 @@ double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const fs:
     }
     reader->Release();
     TestUtil::WaitUntil([] {
-        Pump();
+        PumpMessages();
         return ::FindWindowW(kWindowClass, nullptr) == nullptr;
     }, 5000);
     return ms;
