@@ -77,6 +77,9 @@ bool IsProgressWindow(HWND hWnd)
     return ClassOf(hWnd) == L"Progress Detail Window";
 }
 
+// The plug-in's file box runs modally without an owner, so only its class tells it.
+constexpr wchar_t kFileBoxClass[] = L"File Message Box";
+
 } // namespace
 
 std::wstring DescribeWindow(HWND hWnd)
@@ -88,7 +91,7 @@ bool IsAskingWindow(HWND hWnd)
 {
     if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd)) return false;
     const std::wstring cls = ClassOf(hWnd);
-    if (cls == L"#32770" || cls == SMESSAGEBOX_CLASS) return true;
+    if (cls == L"#32770" || cls == SMESSAGEBOX_CLASS || cls == kFileBoxClass) return true;
     HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
     return hOwner != nullptr && !::IsWindowEnabled(hOwner);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Watches for windows that wait for an answer nobody is going to give: a message box, a
-// system dialog (a message box, a file dialog, the folder picker), or any window that runs
-// modally over a disabled owner (the file box, the editing window). One that stays open
+// system dialog (a message box, a file dialog, the folder picker), the file box, or any window
+// that runs modally over a disabled owner (the editing window). One that stays open
 // longer than the grace time and is not expected is reported with its class, caption and
 // text, then closed, so a test or a benchmark ends in seconds instead of waiting for a
 // timeout. The watch ticks on a thread timer of the thread that made it, so it runs inside
@@ -21,8 +21,8 @@ using WindowPredicate = std::function<bool(HWND)>;
 // a dialog's static and edit texts).
 std::wstring DescribeWindow(HWND hWnd);
 
-// The window waits for an answer: a message box, a system dialog, or a window whose owner
-// it disabled. Visible and enabled only: the innermost of nested modal windows.
+// The window waits for an answer: a message box, a system dialog, the file box, or a window
+// whose owner it disabled. Visible and enabled only: the innermost of nested modal windows.
 bool IsAskingWindow(HWND hWnd);
 
 class WindowWatch {
