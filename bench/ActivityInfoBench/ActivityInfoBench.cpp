@@ -1,7 +1,12 @@
-// Prints how long LinkAgent's GetActivityInfo takes for activities of 1,000 and 10,000 file
-// records, against reading and parsing the same store file with jsoncpp alone, measured in
-// the same run (median of several runs). The goal is a ratio of at most 2.
+// LinkAgent's GetActivityInfo for activities of 1,000 and 10,000 file records, two ways, each
+// against the same work done plainly in the same run (medians of several runs):
+// - the cold call, the first one after the activity file changed, against reading and
+//   parsing that file with jsoncpp alone (goal: at most 2x);
+// - the cached call, the file unchanged, against a lookup: asking both store files for their
+//   stamps and copying records already in memory into a fresh activity (goal: at most 2x).
+//   ActivityInfoBench [--runs N] [--check]
 #include "ActivityGenerator.h"
+#include "BenchReport.h"
 #include "ModulePath.h"
 #include "TempFolder.h"
 #include "TestUtil.h"
@@ -17,8 +22,6 @@
 #include <windows.h>
 
 namespace {
-
-constexpr int kRuns = 9;
 
 double Milliseconds(const std::function<void()>& work)
 {
@@ -56,9 +59,55 @@ bool ParseAlone(const std::wstring& path)
     return reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors);
 }
 
+// A new last write time, so the service's cache sees another version of the file.
+bool Touch(const std::wstring& path, int n)
+{
+    Handles::unique_file file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    FILETIME when{};
+    GetSystemTimeAsFileTime(&when);
+    ULARGE_INTEGER t{{when.dwLowDateTime, when.dwHighDateTime}};
+    t.QuadPart += static_cast<ULONGLONG>(n + 1) * 10000000ULL;
+    when.dwLowDateTime = t.LowPart;
+    when.dwHighDateTime = t.HighPart;
+    return file && SetFileTime(file.Get(), nullptr, nullptr, &when);
+}
+
+template <typename TRecord>
+void CopyRecords(const BaseLib::CList<TRecord>& from, BaseLib::CList<TRecord>& to)
+{
+    for (int i = 0; i < from.GetSize(); ++i) {
+        auto* record = new TRecord; // owned by the list
+        record->CopyFrom(from.GetAt(i));
+        to.Add(record);
+    }
+}
+
+// What a cache hit cannot do without: the two stamps that tell the files unchanged, and the
+// caller's records filled from memory.
+void Lookup(const std::wstring& activityFile, const std::wstring& stateFile, const CActivityInfo& held,
+            CActivityInfo& info)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    static_cast<void>(GetFileAttributesExW(activityFile.c_str(), GetFileExInfoStandard, &data));
+    static_cast<void>(GetFileAttributesExW(stateFile.c_str(), GetFileExInfoStandard, &data));
+    info.m_strTitle = held.m_strTitle;
+    info.m_strContent = held.m_strContent;
+    info.m_strContextText = held.m_strContextText;
+    CopyRecords(held.m_lstDownload, info.m_lstDownload);
+    CopyRecords(held.m_lstUpload, info.m_lstUpload);
+    CopyRecords(held.m_lstForm, info.m_lstForm);
+    for (int g = 0; g < held.m_lstFeedBack.GetSize(); ++g) {
+        auto* group = new CFeedBackInfo; // owned by the list
+        group->m_strSpare1 = held.m_lstFeedBack.GetAt(g)->m_strSpare1;
+        CopyRecords(held.m_lstFeedBack.GetAt(g)->m_lstFile, group->m_lstFile);
+        info.m_lstFeedBack.Add(group);
+    }
+}
+
 } // namespace
 
-int main()
+int wmain(int argc, wchar_t** argv)
 {
     // Removed with what the service wrote into it when the benchmark ends.
     const TempFolder storeFolder(L"linkagent-bench");
@@ -76,32 +125,40 @@ int main()
         return 2;
     }
 
-    std::printf("%8s %10s %12s %18s %7s\n", "records", "file KiB", "parse ms", "GetActivityInfo ms",
-                "ratio");
-    bool met = true;
+    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 9);
+    BenchReport report(L"ActivityInfoBench", argc, argv);
+    wprintf(L"ActivityInfoBench: GetActivityInfo, medians of %d runs (fastest-slowest)\n", nRuns);
     for (int records : {1000, 10000}) {
         const int number = records;
         if (!StoreGen::WriteActivity(store, number, records)) {
-            std::fprintf(stderr, "ActivityInfoBench: cannot write the store in %ls\n", store.c_str());
-            return 2;
+            return report.Fail(L"cannot write the store");
         }
         const std::wstring file = store + L"\\activities\\" + std::to_wstring(number) + L".json";
-        std::vector<double> parse, fill;
-        bool ok = true;
-        for (int run = 0; run < kRuns; ++run) {
+        const std::wstring state = store + L"\\state.json";
+        CActivityInfo held;
+        bool ok = proxy->GetActivityInfo(number, &held);
+        std::vector<double> parse, cold, cached, lookup;
+        for (int run = 0; run < nRuns && ok; ++run) {
             parse.push_back(Milliseconds([&] { ok = ParseAlone(file) && ok; }));
+            ok = Touch(file, run) && ok;
             auto info = std::make_unique<CActivityInfo>();
-            fill.push_back(Milliseconds([&] { ok = proxy->GetActivityInfo(number, info.get()) && ok; }));
+            cold.push_back(Milliseconds([&] { ok = proxy->GetActivityInfo(number, info.get()) && ok; }));
+            info = std::make_unique<CActivityInfo>();
+            cached.push_back(Milliseconds([&] { ok = proxy->GetActivityInfo(number, info.get()) && ok; }));
+            info = std::make_unique<CActivityInfo>();
+            lookup.push_back(Milliseconds([&] { Lookup(file, state, held, *info); }));
         }
-        if (!ok) {
-            std::fprintf(stderr, "ActivityInfoBench: the activity did not load\n");
-            return 2;
-        }
-        const double ratio = TestUtil::Median(fill) / TestUtil::Median(parse);
-        met = met && ratio <= 2.0;
-        std::printf("%8d %10zu %12.1f %18.1f %6.2fx\n", records, ReadFileBytes(file).size() / 1024,
-                    TestUtil::Median(parse), TestUtil::Median(fill), ratio);
+        if (!ok) return report.Fail(L"the activity did not load");
+        wprintf(L"%d records, %zu KiB\n", records, ReadFileBytes(file).size() / 1024);
+        const CSpread parseMs = BenchReport::SpreadOf(parse), coldMs = BenchReport::SpreadOf(cold);
+        const CSpread cachedMs = BenchReport::SpreadOf(cached), lookupMs = BenchReport::SpreadOf(lookup);
+        BenchReport::PrintSpread(L"jsoncpp: read and parse the file", parseMs);
+        BenchReport::PrintSpread(L"GetActivityInfo, first call after a change", coldMs);
+        BenchReport::PrintSpread(L"lookup: two stamps, records copied from memory", lookupMs);
+        BenchReport::PrintSpread(L"GetActivityInfo, file unchanged", cachedMs);
+        const std::wstring size = std::to_wstring(records) + L" records";
+        report.Goal((L"cold call / parse, " + size).c_str(), BenchReport::Ratio(coldMs.median, parseMs.median), 2.0);
+        report.Goal((L"cached call / lookup, " + size).c_str(), BenchReport::Ratio(cachedMs.median, lookupMs.median), 2.0);
     }
-    std::printf("goal: at most 2.00x -- %s\n", met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    return report.Finish();
 }

@@ -1,11 +1,14 @@
 // Opens the activity window through the real Quillbox.dll and the reference channel service
-// on an activity with 1,000 tax-patch rows and 1,000 feedback rows, and on the same activity
-// with 10 of each, from ShowActivity to the first painted frame, alternating the two in one
-// run, and prints the medians and their ratio (goal: at most 2x). The reader and the window
-// each fetch the activity from the channel service, so the service's GetActivityInfo is timed
-// on its own as well, and the window's figures are also given without those two calls:
-//   DownloadPagesBench [--rows N] [--runs N] [--check]
-// --check exits with 1 when the goal is missed.
+// on activities with 10, 100, 1,000 and 3,000 tax-patch rows and as many feedback rows, from
+// ShowActivity to the first painted frame, the sizes taking turns in one run, and prints each
+// size's median and spread and its ratio to the 10-row window (goals: 1,000 rows at most 2x,
+// 3,000 rows at most 4x). The small window's time has two modes under Wine, so the default
+// of 21 runs shows both and the sorted runs are printed. The reader and the window each
+// fetch the activity from the channel service, so the service's GetActivityInfo is timed on
+// its own as well, and the window's figures are also given without those two calls:
+//   DownloadPagesBench [--runs N] [--check]
+#include "BenchReport.h"
+#include "PumpMessages.h"
 #include "DuiLib/UIlib.h"
 #include "ModulePath.h"
 #include "TestUtil.h"
@@ -16,6 +19,7 @@
 #include "reader/IReader.h"
 #include <windows.h>
 #include <cstdio>
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
-constexpr int kSmallRows = 10;
+constexpr int kSizes[] = {10, 100, 1000, 3000};
+constexpr int kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
 
 std::string Record(const char* kind, int id, int n)
 {
@@ -54,15 +59,6 @@ void WriteActivity(const fs::path& store, int number, int nRows)
         << ",\"valid\":true,\"downloads\":[" << downloads << "],\"feedback\":[{\"files\":[" << files << "]}]}";
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 int RowsOf(HWND window, const wchar_t* list)
 {
     DuiLib::CPaintManagerUI* manager = DuiLib::CPaintManagerUI::FromHWND(window);
@@ -86,7 +82,7 @@ double OpenToFirstFrame(GetReaderFn getReader, int number, int nRows)
     reader->Release();
     TestUtil::WaitUntil(
         [] {
-            Pump();
+            PumpMessages();
             return ::FindWindowW(kWindowClass, nullptr) == nullptr;
         },
         5000);
@@ -106,53 +102,54 @@ double FetchMs(IChannelProxy* proxy, int number)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int nRows = TestUtil::ArgInt(argc, argv, L"--rows", 1000);
-    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 9);
+    const int nRuns = std::max(1, TestUtil::ArgInt(argc, argv, L"--runs", 21));
+    BenchReport report(L"DownloadPagesBench", argc, argv);
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path store = fs::path(temp) / (L"quill-pagesbench-" + std::to_wstring(::GetCurrentProcessId()));
-    WriteActivity(store, 1, kSmallRows);
-    WriteActivity(store, 2, nRows);
+    // Activity n + 1 has kSizes[n] rows of each kind.
+    for (int n = 0; n < kSizeCount; ++n) WriteActivity(store, n + 1, kSizes[n]);
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     PluginBeside modules;
-    if (!modules.Load(L"DownloadPagesBench")) return 1;
+    if (!modules.Load(L"DownloadPagesBench")) return 2;
     const GetReaderFn getReader = modules.getReader;
     IChannelProxy* proxy = modules.proxy;
 
     // Warm-up: skins, fonts and the libraries are loaded once, outside the figures.
-    OpenToFirstFrame(getReader, 1, kSmallRows);
-    std::vector<double> small, large, fetchSmall, fetchLarge;
+    OpenToFirstFrame(getReader, 1, kSizes[0]);
+    std::vector<double> window[kSizeCount], fetch[kSizeCount];
     bool bComplete = true;
-    for (int i = 0; i < nRuns; ++i) {
-        small.push_back(OpenToFirstFrame(getReader, 1, kSmallRows));
-        large.push_back(OpenToFirstFrame(getReader, 2, nRows));
-        fetchSmall.push_back(FetchMs(proxy, 1));
-        fetchLarge.push_back(FetchMs(proxy, 2));
-        bComplete = bComplete && small.back() >= 0 && large.back() >= 0;
+    for (int i = 0; i < nRuns && bComplete && !report.Interrupted(); ++i) {
+        for (int n = 0; n < kSizeCount; ++n) {
+            window[n].push_back(OpenToFirstFrame(getReader, n + 1, kSizes[n]));
+            fetch[n].push_back(FetchMs(proxy, n + 1));
+            bComplete = bComplete && window[n].back() >= 0;
+        }
     }
     std::error_code ignored;
     fs::remove_all(store, ignored);
-    if (!bComplete) {
-        fwprintf(stderr, L"DownloadPagesBench: a window did not show all its rows; the figures mean nothing\n");
-        return 1;
-    }
+    if (!bComplete || report.Interrupted()) return report.Fail(L"a window did not show all its rows; the figures mean nothing");
 
-    const double msSmall = TestUtil::Median(small);
-    const double msLarge = TestUtil::Median(large);
-    const double ratio = msSmall > 0 ? msLarge / msSmall : 0;
-    const double msFetchSmall = TestUtil::Median(fetchSmall);
-    const double msFetchLarge = TestUtil::Median(fetchLarge);
-    const double msOwnSmall = msSmall - 2 * msFetchSmall;
-    const double msOwnLarge = msLarge - 2 * msFetchLarge;
-    wprintf(L"DownloadPagesBench: ShowActivity to the first painted frame, median of %d runs\n", nRuns);
-    wprintf(L"%-32ls %14ls %14ls %8ls\n", L"", L"10 + 10 rows", L"large", L"ratio");
-    wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx   (goal <= 2x; large = %d + %d rows)\n", L"activity window", msSmall,
-            msLarge, ratio, nRows, nRows);
-    wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx\n", L"one GetActivityInfo (service)", msFetchSmall, msFetchLarge,
-            msFetchSmall > 0 ? msFetchLarge / msFetchSmall : 0);
-    wprintf(L"%-32ls %11.2f ms %11.2f ms %7.2fx\n", L"window without its two fetches", msOwnSmall, msOwnLarge,
-            msOwnSmall > 0 ? msOwnLarge / msOwnSmall : 0);
-    if (TestUtil::HasArg(argc, argv, L"--check") && ratio > 2.0) return 1;
-    return 0;
+    wprintf(L"DownloadPagesBench: ShowActivity to the first painted frame (N + N rows), %d runs, median (fastest-slowest)\n",
+            nRuns);
+    CSpread spread[kSizeCount];
+    for (int n = 0; n < kSizeCount; ++n) {
+        spread[n] = BenchReport::SpreadOf(window[n]);
+        const CSpread fetched = BenchReport::SpreadOf(fetch[n]);
+        const std::wstring rows = std::to_wstring(kSizes[n]) + L" rows";
+        BenchReport::PrintSpread((L"activity window, " + rows).c_str(), spread[n]);
+        BenchReport::PrintSpread((L"  one GetActivityInfo (service), " + rows).c_str(), fetched);
+        wprintf(L"  %-50ls %10.2f ms\n", (L"  window without its two fetches, " + rows).c_str(),
+                spread[n].median - 2 * fetched.median);
+    }
+    std::vector<double> sorted = window[0];
+    std::sort(sorted.begin(), sorted.end());
+    wprintf(L"  every run of the 10-row window, sorted (ms):");
+    for (double ms : sorted) wprintf(L" %.1f", ms);
+    wprintf(L"\n");
+    wprintf(L"  %-50ls %10.2fx\n", L"100 rows / 10 rows", BenchReport::Ratio(spread[1].median, spread[0].median));
+    report.Goal(L"first frame, 1,000 rows / 10 rows", BenchReport::Ratio(spread[2].median, spread[0].median), 2.0);
+    report.Goal(L"first frame, 3,000 rows / 10 rows", BenchReport::Ratio(spread[3].median, spread[0].median), 4.0);
+    return report.Finish();
 }

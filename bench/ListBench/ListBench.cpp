@@ -1,8 +1,13 @@
-// Builds, lays out and paints 1,000 rows of five text columns as our list and as the
-// system's report list view, and prints the figures side by side:
-//   ListBench [--rows N] [--runs N] [--check]
-// --check exits with 1 when a goal is missed (first frame <= 2x the list view, a repaint
-// of 1,000 rows <= 1.5x one of 10 rows).
+// Rows of five text columns in our list, measured in one run against the same list with 10
+// rows and against the system's report list view:
+// - memory per row at 100, 1,000 and 10,000 rows, ours and the list view's (goals: at most
+//   1,000 B per row, and linear: the largest per-row figure at most 1.25x the smallest);
+// - the first painted frame of 1,000 and 3,000 rows against 10 rows (goals: at most 2x and
+//   4x), and a repaint of 1,000 rows against one of 10 (goal: at most 1.5x: only the visible
+//   rows are painted).
+//   ListBench [--runs N] [--check]
+#include "BenchReport.h"
+#include "PumpMessages.h"
 #include "BenchWindows.h"
 #include "TestUtil.h"
 #include <commctrl.h>
@@ -13,7 +18,6 @@
 
 namespace {
 
-using TestUtil::Median;
 using TestUtil::NowMs;
 
 struct CRunFigures {
@@ -34,15 +38,6 @@ long long PrivateBytes()
         if (info.RegionSize == 0) break;
     }
     return total;
-}
-
-void PumpMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
 }
 
 void PaintNow(HWND hWnd)
@@ -78,26 +73,6 @@ CRunFigures Run(int nRows, int nRepaints)
     return figures;
 }
 
-struct CMedians {
-    double msFirstFrame;
-    double msRepaint;
-    bool bPainted;
-};
-
-template <typename TWindow>
-CMedians Measure(int nRows, int nRuns, int nRepaints)
-{
-    std::vector<double> first, repaint;
-    bool bPainted = true;
-    for (int i = 0; i < nRuns; ++i) {
-        CRunFigures figures = Run<TWindow>(nRows, nRepaints);
-        first.push_back(figures.msFirstFrame);
-        repaint.push_back(figures.msRepaint);
-        bPainted = bPainted && figures.bPainted;
-    }
-    return CMedians{Median(first), Median(repaint), bPainted};
-}
-
 // Private bytes a window of nRows costs beyond one of 10 rows, per extra row. Both windows
 // stay open while measured, so the second cannot reuse what the first gave back.
 template <typename TWindow>
@@ -119,18 +94,13 @@ double BytesPerRow(int nRows)
     return static_cast<double>((withLarge - withSmall) - perWindowOf10) / (nRows - 10);
 }
 
-double Ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int nRows = std::max(TestUtil::ArgInt(argc, argv, L"--rows", 1000), 20);
-    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 5);
+    const int nRuns = std::max(1, TestUtil::ArgInt(argc, argv, L"--runs", 7));
     const int nRepaints = 50;
+    BenchReport report(L"ListBench", argc, argv);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
     DuiLib::CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
@@ -139,30 +109,45 @@ int wmain(int argc, wchar_t** argv)
     Run<DuiListWindow>(10, 1);
     Run<ListViewWindow>(10, 1);
 
-    const double ourBytes = BytesPerRow<DuiListWindow>(nRows);
-    const double viewBytes = BytesPerRow<ListViewWindow>(nRows);
-    const CMedians ourLarge = Measure<DuiListWindow>(nRows, nRuns, nRepaints);
-    const CMedians ourSmall = Measure<DuiListWindow>(10, nRuns, nRepaints);
-    const CMedians viewLarge = Measure<ListViewWindow>(nRows, nRuns, nRepaints);
-    const CMedians viewSmall = Measure<ListViewWindow>(10, nRuns, nRepaints);
-
-    const double firstRatio = Ratio(ourLarge.msFirstFrame, viewLarge.msFirstFrame);
-    const double repaintRatio = Ratio(ourLarge.msRepaint, ourSmall.msRepaint);
-    wprintf(L"ListBench: %d rows x %d columns, %dx%d client (%d rows visible), median of %d runs\n",
-            nRows, kBenchColumns, kBenchWidth, kBenchHeight, kBenchVisibleRows, nRuns);
-    wprintf(L"%-36ls %12ls %12ls %8ls %8ls\n", L"", L"our list", L"list view", L"ratio", L"goal");
-    wprintf(L"%-36ls %9.2f ms %9.2f ms %7.2fx %8ls\n", L"first painted frame", ourLarge.msFirstFrame,
-            viewLarge.msFirstFrame, firstRatio, L"<= 2x");
-    wprintf(L"%-36ls %9.3f ms %9.3f ms\n", L"one repaint, 10 rows", ourSmall.msRepaint, viewSmall.msRepaint);
-    wprintf(L"%-36ls %9.3f ms %9.3f ms\n", L"one repaint, all rows", ourLarge.msRepaint, viewLarge.msRepaint);
-    wprintf(L"%-36ls %12.2fx %11.2fx %8ls %8ls\n", L"repaint ratio, all rows / 10 rows", repaintRatio,
-            Ratio(viewLarge.msRepaint, viewSmall.msRepaint), L"", L"<= 1.5x");
-    wprintf(L"%-36ls %10.0f B %10.0f B %7.2fx\n", L"memory per row (private bytes)", ourBytes, viewBytes,
-            Ratio(ourBytes, viewBytes));
-    if (!ourLarge.bPainted || !viewLarge.bPainted) {
-        fwprintf(stderr, L"ListBench: a window received no WM_PAINT; the figures mean nothing\n");
-        return 1;
+    wprintf(L"ListBench: rows of %d text columns, %dx%d client (%d rows visible); medians of %d runs (fastest-slowest)\n",
+            kBenchColumns, kBenchWidth, kBenchHeight, kBenchVisibleRows, nRuns);
+    const int memorySizes[] = {100, 1000, 10000};
+    double ourLow = 0, ourHigh = 0, ourAt1000 = 0;
+    for (int nRows : memorySizes) {
+        const double ours = BytesPerRow<DuiListWindow>(nRows);
+        const double view = BytesPerRow<ListViewWindow>(nRows);
+        wprintf(L"  %-50ls %8.0f B  list view %6.0f B  %6.2fx\n",
+                (L"memory per row, " + std::to_wstring(nRows) + L" rows").c_str(), ours, view, BenchReport::Ratio(ours, view));
+        ourLow = ourLow == 0 ? ours : std::min(ourLow, ours);
+        ourHigh = std::max(ourHigh, ours);
+        if (nRows == 1000) ourAt1000 = ours;
     }
-    if (TestUtil::HasArg(argc, argv, L"--check") && (firstRatio > 2.0 || repaintRatio > 1.5)) return 1;
-    return 0;
+
+    const int frameSizes[] = {10, 1000, 3000};
+    std::vector<double> first[3], repaint[2];
+    bool bPainted = true;
+    for (int i = 0; i < nRuns && !report.Interrupted(); ++i) {
+        for (int n = 0; n < 3; ++n) {
+            const CRunFigures figures = Run<DuiListWindow>(frameSizes[n], n < 2 ? nRepaints : 0);
+            first[n].push_back(figures.msFirstFrame);
+            if (n < 2) repaint[n].push_back(figures.msRepaint);
+            bPainted = bPainted && figures.bPainted;
+        }
+    }
+    if (!bPainted || report.Interrupted()) return report.Fail(L"a window received no WM_PAINT; the figures mean nothing");
+    CSpread frames[3];
+    for (int n = 0; n < 3; ++n) {
+        frames[n] = BenchReport::SpreadOf(first[n]);
+        BenchReport::PrintSpread((L"first painted frame, " + std::to_wstring(frameSizes[n]) + L" rows").c_str(), frames[n]);
+    }
+    const CSpread repaint10 = BenchReport::SpreadOf(repaint[0]), repaint1000 = BenchReport::SpreadOf(repaint[1]);
+    BenchReport::PrintSpread(L"one repaint, 10 rows", repaint10);
+    BenchReport::PrintSpread(L"one repaint, 1000 rows", repaint1000);
+
+    report.Goal(L"memory per row, 1,000 rows", ourAt1000, 1000, L"B");
+    report.Goal(L"memory per row, largest / smallest of 100-10,000", BenchReport::Ratio(ourHigh, ourLow), 1.25);
+    report.Goal(L"first frame, 1,000 rows / 10 rows", BenchReport::Ratio(frames[1].median, frames[0].median), 2.0);
+    report.Goal(L"first frame, 3,000 rows / 10 rows", BenchReport::Ratio(frames[2].median, frames[0].median), 4.0);
+    report.Goal(L"repaint, 1,000 rows / 10 rows", BenchReport::Ratio(repaint1000.median, repaint10.median), 1.5);
+    return report.Finish();
 }

@@ -1,6 +1,10 @@
-// Transfer figures side by side: DownloadFile of a 100 MiB file through ProgressWindow and
-// the reference channel against CopyFileW of the same file, and the time from the worker's
-// post to RunModal's return.
+// Transfer figures side by side in one run: DownloadFile of a 100 MiB file through
+// ProgressWindow and the reference channel against the durable copy of the same file
+// (CopyFileW, then FlushFileBuffers, as the channel flushes before it renames; goal: at most
+// 1.10x), and the time from the worker's post to RunModal's return (goal: at most 20 ms).
+// The channel library stays loaded for the whole run, so no round pays for loading it.
+//   TransferBench [--rounds N] [--closes N] [--check]
+#include "BenchReport.h"
 #include "TestUtil.h"
 #include "BaseLib/CLog.h"
 #include "DuiLib/UIlib.h"
@@ -74,14 +78,8 @@ double DurableCopy(const std::wstring& source, const std::wstring& target)
 }
 
 // The channel's DownloadFile called on this thread, without the window and its worker.
-double DirectDownload(const std::wstring& folder, const wchar_t* name)
+double DirectDownload(IChannelProxy* proxy, const std::wstring& folder, const wchar_t* name)
 {
-    Handles::unique_hmodule library = Handles::LoadLibraryBeside((ExeFolder() + L"\\LinkAgent.dll").c_str());
-    auto get = library ? reinterpret_cast<GetChannelProxyFn>(
-                             reinterpret_cast<void*>(GetProcAddress(library.Get(), "GetChannelProxy")))
-                       : nullptr;
-    IChannelProxy* proxy = get ? get() : nullptr;
-    if (!proxy) return -1;
     CDownLoadFileInfo record;
     record.m_nId = 1;
     record.m_strFileName = name;
@@ -105,10 +103,11 @@ void RemoveFolderFiles(const std::wstring& folder)
 
 } // namespace
 
-int main(int argc, char** argv)
+int wmain(int argc, wchar_t** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const int closeRuns = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    const int rounds = std::max(1, TestUtil::ArgInt(argc, argv, L"--rounds", 5));
+    const int closeRuns = std::max(1, TestUtil::ArgInt(argc, argv, L"--closes", 20));
+    BenchReport report(L"TransferBench", argc, argv);
 
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
@@ -122,39 +121,37 @@ int main(int argc, char** argv)
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     DuiLib::CPaintManagerUI::SetResourcePath((ExeFolder() + L"\\skin").c_str());
 
+    // The progress window loads the same library through the plug-in's loader: this reference
+    // keeps it in memory between the rounds.
+    Handles::unique_hmodule library = Handles::LoadLibraryBeside((ExeFolder() + L"\\LinkAgent.dll").c_str());
+    auto get = library ? reinterpret_cast<GetChannelProxyFn>(
+                             reinterpret_cast<void*>(GetProcAddress(library.Get(), "GetChannelProxy")))
+                       : nullptr;
+    IChannelProxy* proxy = get ? get() : nullptr;
+    if (!proxy) return report.Fail(L"no LinkAgent.dll beside the benchmark");
+
     const std::wstring source = files + L"\\big.bin";
-    if (!WriteSource(source, 100)) {
-        fprintf(stderr, "cannot write the 100 MiB source\n");
-        return 1;
-    }
+    if (!WriteSource(source, 100)) return report.Fail(L"cannot write the 100 MiB source");
     Handles::unique_file small(CreateFileW((files + L"\\small.txt").c_str(), GENERIC_WRITE, 0, nullptr,
                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     small.Reset();
 
     // Rounds alternate the two ways, so the file cache favours neither.
     std::vector<double> copyMs, durableMs, directMs, windowMs;
-    for (int i = 0; i < rounds + 1; ++i) {
+    for (int i = 0; i < rounds + 1 && !report.Interrupted(); ++i) {
         RemoveFolderFiles(target);
         const double start = NowMs();
-        if (!CopyFileW(source.c_str(), (target + L"\\copy.bin").c_str(), FALSE)) {
-            fprintf(stderr, "CopyFileW failed (%lu)\n", GetLastError());
-            return 1;
-        }
+        if (!CopyFileW(source.c_str(), (target + L"\\copy.bin").c_str(), FALSE))
+            return report.Fail((L"CopyFileW failed " + std::to_wstring(GetLastError())).c_str());
         const double copied = NowMs() - start;
         RemoveFolderFiles(target);
         const Download run = DownloadThroughWindow(target, L"big.bin");
-        if (run.ms < 0) {
-            fprintf(stderr, "DownloadFile through the window failed\n");
-            return 1;
-        }
+        if (run.ms < 0) return report.Fail(L"DownloadFile through the window failed");
         RemoveFolderFiles(target);
         const double durable = DurableCopy(source, target + L"\\copy.bin");
         RemoveFolderFiles(target);
-        const double direct = DirectDownload(target, L"big.bin");
-        if (durable < 0 || direct < 0) {
-            fprintf(stderr, "durable copy or direct channel call failed\n");
-            return 1;
-        }
+        const double direct = DirectDownload(proxy, target, L"big.bin");
+        if (durable < 0 || direct < 0) return report.Fail(L"durable copy or direct channel call failed");
         if (i == 0) continue;   // warm-up
         copyMs.push_back(copied);
         durableMs.push_back(durable);
@@ -163,36 +160,33 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> delays, smallMs;
-    for (int i = 0; i < closeRuns; ++i) {
+    for (int i = 0; i < closeRuns && !report.Interrupted(); ++i) {
         const Download run = DownloadThroughWindow(target, L"small.txt");
-        if (run.ms < 0) {
-            fprintf(stderr, "small download failed\n");
-            return 1;
-        }
+        if (run.ms < 0) return report.Fail(L"small download failed");
         delays.push_back(run.closeDelayMs);
         smallMs.push_back(run.ms);
     }
 
-    const double copyMedian = Median(copyMs);
-    const double windowMedian = Median(windowMs);
-    printf("%-46s %12s %12s\n", "figure", "measured", "goal");
-    printf("%-46s %9.1f ms %12s\n", "CopyFileW 100 MiB, median", copyMedian, "");
-    printf("%-46s %9.1f ms %12s\n", "CopyFileW + FlushFileBuffers, median", Median(durableMs), "");
-    printf("%-46s %9.1f ms %12s\n", "DownloadFile called directly, median", Median(directMs), "");
-    printf("%-46s %9.1f ms %12s\n", "DownloadFile via ProgressWindow, median", windowMedian, "");
-    printf("%-46s %11.3fx %11s\n", "ratio window / CopyFileW", windowMedian / copyMedian, "<= 1.10x");
-    printf("%-46s %11.3fx %11s\n", "ratio window / durable copy", windowMedian / Median(durableMs), "");
-    printf("%-46s %11.3fx %11s\n", "ratio window / direct channel call", windowMedian / Median(directMs), "");
-    printf("%-46s %9.1f ms %12s\n", "DownloadFile of an empty file via window, median", Median(smallMs), "");
-    printf("%-46s %9.3f ms %12s\n", "worker post -> RunModal return, median", Median(delays), "");
-    printf("%-46s %9.3f ms %9s ms\n", "worker post -> RunModal return, maximum",
-           *std::max_element(delays.begin(), delays.end()), "<= 20");
-    printf("(%d rounds of 100 MiB each way, %d close measurements)\n", rounds, closeRuns);
+    if (report.Interrupted()) return report.Fail(L"");
+    const double windowMedian = Median(windowMs), durableMedian = Median(durableMs);
+    wprintf(L"TransferBench: %d rounds of 100 MiB each way, %d downloads of an empty file; medians (fastest-slowest)\n",
+            rounds, closeRuns);
+    BenchReport::PrintSpread(L"CopyFileW", BenchReport::SpreadOf(copyMs));
+    BenchReport::PrintSpread(L"CopyFileW + FlushFileBuffers (durable copy)", BenchReport::SpreadOf(durableMs));
+    BenchReport::PrintSpread(L"DownloadFile called directly", BenchReport::SpreadOf(directMs));
+    BenchReport::PrintSpread(L"DownloadFile via ProgressWindow", BenchReport::SpreadOf(windowMs));
+    BenchReport::PrintSpread(L"empty file via ProgressWindow", BenchReport::SpreadOf(smallMs));
+    const CSpread delay = BenchReport::SpreadOf(delays);
+    BenchReport::PrintSpread(L"worker post -> RunModal return", delay);
+    wprintf(L"  %-50ls %10.3fx\n", L"window / direct channel call", BenchReport::Ratio(windowMedian, Median(directMs)));
+    wprintf(L"  %-50ls %10.3fx\n", L"window / CopyFileW", BenchReport::Ratio(windowMedian, Median(copyMs)));
+    report.Goal(L"window / durable copy, 100 MiB", BenchReport::Ratio(windowMedian, durableMedian), 1.10);
+    report.Goal(L"worker post -> RunModal return, slowest", delay.high, 20.0, L"ms");
 
     RemoveFolderFiles(target);
     RemoveFolderFiles(files);
     RemoveFolderFiles(store);
     RemoveFolderFiles(root);
     for (const std::wstring& folder : {target, files, store, root}) RemoveDirectoryW(folder.c_str());
-    return 0;
+    return report.Finish();
 }

@@ -1,11 +1,13 @@
-// Uploads a batch of 100 required files of 1 MiB each through the upload page of the real
-// Quillbox.dll and the reference channel service (the page's StartUpdate button, pressed
-// with the mouse, to the end of its progress window), and copies the same files with
-// CopyFileW and FlushFileBuffers, alternating the two in one run; prints the medians and
-// their ratio (goal: at most 1.15x):
+// Uploads batches of 25, 50 and 100 required files of 1 MiB each through the upload page of
+// the real Quillbox.dll and the reference channel service (the page's StartUpdate button,
+// pressed with the mouse, to the end of its progress window), and copies the same files with
+// CopyFileW and FlushFileBuffers, the sizes and the two ways taking turns in one run; prints
+// the medians and their ratios (goal: at most 1.15x at each size):
 //   UploadBench [--files N] [--runs N] [--check]
-// 99 files are uploaded ones still on disk, which the batch sends again; the first is given
-// to its row by a drop from the shell. --check exits with 1 when the goal is missed.
+// --files measures that one size instead. All files but the first are uploaded ones still on
+// disk, which the batch sends again; the first is given to its row by a drop from the shell.
+#include "BenchReport.h"
+#include "PumpMessages.h"
 #include "DuiLib/UIlib.h"
 #include "TestUtil.h"
 #include "ModulePath.h"
@@ -17,6 +19,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <cstdio>
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
-constexpr int kActivity = 1;
 constexpr size_t kFileBytes = 1 << 20;
 
 std::string FileName(int n)
@@ -48,6 +50,7 @@ void WriteFile(const fs::path& path, int seed)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Activity nFiles asks for nFiles files.
 void WriteActivity(const fs::path& store, int nFiles)
 {
     std::string uploads, requirements = "{\"id\":9000,\"type\":101,\"params\":{\"fileType\":\"0\"}}";
@@ -59,19 +62,10 @@ void WriteActivity(const fs::path& store, int nFiles)
         requirements += ",{\"id\":" + id + ",\"type\":0,\"params\":{}}";
     }
     fs::create_directories(store / L"activities");
-    std::ofstream(store / L"activities" / (std::to_wstring(kActivity) + L".json"), std::ios::binary)
+    std::ofstream(store / L"activities" / (std::to_wstring(nFiles) + L".json"), std::ios::binary)
         << "{\"title\":\"bench\",\"startDate\":\"2026-01-01\",\"endDate\":\"\",\"taskId\":1,\"contextId\":1,"
            "\"contextText\":\"bench\",\"contextCode\":1,\"valid\":true,\"uploads\":["
         << uploads << "],\"requirements\":[" << requirements << "]}";
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
 }
 
 DuiLib::CControlUI* Find(HWND window, const wchar_t* name)
@@ -110,11 +104,11 @@ double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const fs:
     fs::remove_all(store / L"files", ignored);
     IReader* reader = getReader();
     double ms = -1;
-    if (reader->ShowActivity(L"bench", 0, std::to_wstring(kActivity).c_str())) {
+    if (reader->ShowActivity(L"bench", 0, std::to_wstring(nFiles).c_str())) {
         HWND window = ::FindWindowW(kWindowClass, nullptr);
         DuiLib::CControlUI* start = nullptr;
         TestUtil::WaitUntil([&] {
-            Pump();
+            PumpMessages();
             start = window ? Find(window, L"StartUpdate") : nullptr;
             return start != nullptr && start->GetPos().right > 0;
         }, 5000);
@@ -134,7 +128,7 @@ double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const fs:
     }
     reader->Release();
     TestUtil::WaitUntil([] {
-        Pump();
+        PumpMessages();
         return ::FindWindowW(kWindowClass, nullptr) == nullptr;
     }, 5000);
     return ms;
@@ -180,56 +174,62 @@ double CopyAndFlush(const std::vector<fs::path>& sources, const fs::path& target
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int nFiles = TestUtil::ArgInt(argc, argv, L"--files", 100);
-    const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 7);
+    const int nOnly = TestUtil::ArgInt(argc, argv, L"--files", 0);
+    const int nRuns = std::max(1, TestUtil::ArgInt(argc, argv, L"--runs", 7));
+    BenchReport report(L"UploadBench", argc, argv);
+    const std::vector<int> sizes = nOnly > 0 ? std::vector<int>{nOnly} : std::vector<int>{25, 50, 100};
+    const int nLargest = *std::max_element(sizes.begin(), sizes.end());
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path root = fs::path(temp) / (L"quill-uploadbench-" + std::to_wstring(::GetCurrentProcessId()));
     const fs::path store = root / L"store";
     fs::create_directories(store / L"local" / L"up");
     fs::create_directories(root / L"user");
-    WriteActivity(store, nFiles);
+    for (int nFiles : sizes) WriteActivity(store, nFiles);
     std::vector<fs::path> sources;
     const fs::path missing = root / L"user" / TestUtil::Wide(FileName(0));
     WriteFile(missing, 0);
     sources.push_back(missing);
-    for (int i = 1; i < nFiles; ++i) {
+    for (int i = 1; i < nLargest; ++i) {
         sources.push_back(store / L"local" / L"up" / TestUtil::Wide(FileName(i)));
         WriteFile(sources.back(), i);
     }
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     PluginBeside modules;
-    if (!modules.Load(L"UploadBench")) return 1;
+    if (!modules.Load(L"UploadBench")) return 2;
     const GetReaderFn getReader = modules.getReader;
     IChannelProxy* proxy = modules.proxy;
 
     // Warm-up: skins, fonts, libraries and the file cache, outside the figures.
-    UploadThroughPage(getReader, store, missing, nFiles);
+    UploadThroughPage(getReader, store, missing, sizes.front());
     CopyAndFlush(sources, root / L"copies");
-    std::vector<double> page, service, copy;
+    std::vector<std::vector<double>> page(sizes.size()), service(sizes.size()), copy(sizes.size());
     bool bComplete = true;
-    for (int i = 0; i < nRuns; ++i) {
-        page.push_back(UploadThroughPage(getReader, store, missing, nFiles));
-        service.push_back(UploadFilesOnly(proxy, store, sources));
-        copy.push_back(CopyAndFlush(sources, root / L"copies"));
-        bComplete = bComplete && page.back() >= 0 && service.back() >= 0 && copy.back() >= 0;
+    for (int i = 0; i < nRuns && bComplete && !report.Interrupted(); ++i) {
+        for (size_t n = 0; n < sizes.size(); ++n) {
+            const std::vector<fs::path> batch(sources.begin(), sources.begin() + sizes[n]);
+            page[n].push_back(UploadThroughPage(getReader, store, missing, sizes[n]));
+            service[n].push_back(UploadFilesOnly(proxy, store, batch));
+            copy[n].push_back(CopyAndFlush(batch, root / L"copies"));
+            bComplete = bComplete && page[n].back() >= 0 && service[n].back() >= 0 && copy[n].back() >= 0;
+        }
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);
-    if (!bComplete) {
-        fwprintf(stderr, L"UploadBench: a batch did not upload every file; the figures mean nothing\n");
-        return 1;
+    if (!bComplete || report.Interrupted())
+        return report.Fail(L"a batch did not upload every file; the figures mean nothing");
+    wprintf(L"UploadBench: batches of 1 MiB files, %d runs, median (fastest-slowest)\n", nRuns);
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        const CSpread msPage = BenchReport::SpreadOf(page[n]), msService = BenchReport::SpreadOf(service[n]);
+        const CSpread msCopy = BenchReport::SpreadOf(copy[n]);
+        const std::wstring files = std::to_wstring(sizes[n]) + L" files";
+        BenchReport::PrintSpread((L"StartUpdate, press to end of the batch, " + files).c_str(), msPage);
+        BenchReport::PrintSpread((L"the service's UploadFiles alone, " + files).c_str(), msService);
+        BenchReport::PrintSpread((L"CopyFileW + FlushFileBuffers, " + files).c_str(), msCopy);
+        wprintf(L"  %-50ls %10.2fx\n", (L"UploadFiles alone / durable copy, " + files).c_str(),
+                BenchReport::Ratio(msService.median, msCopy.median));
+        report.Goal((L"batch / durable copy, " + files).c_str(), BenchReport::Ratio(msPage.median, msCopy.median), 1.15);
     }
-    const double msPage = TestUtil::Median(page);
-    const double msCopy = TestUtil::Median(copy);
-    const double msService = TestUtil::Median(service);
-    const double ratio = msCopy > 0 ? msPage / msCopy : 0;
-    wprintf(L"UploadBench: %d files of 1 MiB, median of %d runs\n", nFiles, nRuns);
-    wprintf(L"%-44ls %10.2f ms %8.2fx   (goal <= 1.15x)\n", L"StartUpdate: press to end of the batch", msPage, ratio);
-    wprintf(L"%-44ls %10.2f ms %8.2fx\n", L"the service's UploadFiles alone", msService,
-            msCopy > 0 ? msService / msCopy : 0);
-    wprintf(L"%-44ls %10.2f ms %8.2fx\n", L"CopyFileW + FlushFileBuffers", msCopy, 1.0);
-    if (TestUtil::HasArg(argc, argv, L"--check") && ratio > 1.15) return 1;
-    return 0;
+    return report.Finish();
 }

@@ -20,6 +20,8 @@ public:
     ModalSteps& operator=(const ModalSteps&) = delete;
 
     bool Done() const { return m_bDone; }
+    // While a test steps through modal windows itself, it expects them.
+    static bool AnyRunning() { return !Running().empty(); }
 
 private:
     void Stop()

@@ -3,8 +3,13 @@
 #include <UniqueHandle.h>
 #include <dlgs.h>
 #include "MsgBox/SMessageBoxEx.h"
+#include "ModalSteps.h"
+#include "WindowWatch.h"
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <set>
 
 using namespace DuiLib;
 
@@ -21,6 +26,8 @@ struct TAnswer {
 std::deque<TAnswer> g_answers;
 UINT_PTR g_answerTimer = 0;
 bool g_answerTimedOut = false;
+// Windows an answer was given to: the test goes on acting on them from inside the answer.
+std::set<HWND> g_answered;
 
 BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
 {
@@ -53,6 +60,7 @@ void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
         if (!::IsWindowVisible(h) || !::IsWindowEnabled(h) || !next.pred(h)) continue;
         TAnswer answer = std::move(next);
         g_answers.pop_front();
+        g_answered.insert(h);
         StopTimerIfIdle();
         // Taken off the queue first: the action may open a modal window whose loop ticks
         // this timer again for the next answer.
@@ -93,6 +101,50 @@ void Dispatch(MSG& msg)
         ::DispatchMessageW(&msg);
     }
 }
+
+// A window is expected while a queued answer would take it, after an answer was given to
+// it, and while the test steps through modal windows itself.
+bool IsAnsweredOrAwaited(HWND hWnd)
+{
+    if (ModalSteps::AnyRunning() || g_answered.count(hWnd) != 0) return true;
+    for (const TAnswer& answer : g_answers)
+        if (answer.pred(hWnd)) return true;
+    return false;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+// Every test of a suite that links the driver runs under a watch: a window that waits for an
+// answer the test does not give fails the test within seconds and is closed, instead of
+// holding the suite until its time limit.
+class UnexpectedWindowListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        g_answered.clear();
+        m_watch = std::make_unique<WindowWatch>([](HWND, const std::wstring& description) {
+            ADD_FAILURE() << "a window nobody expected was open and has been closed: " << Utf8(description);
+        });
+        m_watch->Expect(IsAnsweredOrAwaited);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        m_watch.reset();
+        g_answered.clear();
+    }
+
+    std::unique_ptr<WindowWatch> m_watch;
+};
+
+[[maybe_unused]] const bool g_bWatching = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedWindowListener); // owned by gtest
+    return true;
+}();
 
 } // namespace
 

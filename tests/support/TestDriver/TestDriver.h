@@ -4,6 +4,7 @@
 // for conditions by pumping messages, never by sleeping blindly.
 #include <DuiLib/UIlib.h>
 #include "CRenderedImage.h"
+#include "WindowWatch.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +36,6 @@ bool ClickAt(HWND hWnd, POINT pt);
 // Press at one point, release at another.
 bool Drag(HWND hWnd, POINT from, POINT to);
 
-using WindowPredicate = std::function<bool(HWND)>;
 using WindowAction = std::function<void(HWND)>;
 
 // Waits (on a thread timer, so it runs inside whatever modal loop is running) for a visible,
