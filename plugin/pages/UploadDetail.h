@@ -2,10 +2,9 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CUploadFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "pages/UploadChoice.h"
 #include <memory>
 #include <optional>
-
-#include "pages/UploadChoice.h"
 
 class DLL;
 class IChannelProxy;

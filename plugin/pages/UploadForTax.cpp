@@ -316,9 +316,10 @@ ManSelectDetail* UploadForTax::EmptySlot() const
 bool UploadForTax::IsPathUnique(LPCTSTR pstrPath, const ManSelectDetail* pRow) const
 {
     if (m_pReadyUpload == nullptr) return false;
+    const std::wstring strPath = pstrPath != nullptr ? pstrPath : L"";
     for (int i = 0; i < m_pReadyUpload->GetCount(); ++i) {
         ManSelectDetail* pOther = FreeRowAt(i);
-        if (pOther != nullptr && pOther != pRow && Handles::IsSamePath(pOther->GetPathText().GetData(), pstrPath != nullptr ? pstrPath : L"")) return false;
+        if (pOther != nullptr && pOther != pRow && Handles::IsSamePath(pOther->GetPathText().GetData(), strPath)) return false;
     }
     return true;
 }
