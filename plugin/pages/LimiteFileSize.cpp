@@ -74,8 +74,14 @@ bool LimiteFileSize::OnFileOk(OFNOTIFYW* pNotify)
 
 bool LimiteFileSize::CheckChoice(const wchar_t* pstrPath, const wchar_t* pstrFileName, const wchar_t* pstrExt) const
 {
-    // A size that cannot be read passes here; the upload itself fails on such a file.
-    if (QueryFileSize(OrEmpty(pstrPath)) >= kUploadFileLimit) {
+    // No size means no file (or a folder): a name typed into the dialog or dropped from the
+    // shell that names nothing is refused before it reaches a row.
+    const __int64 nSize = QueryFileSize(OrEmpty(pstrPath));
+    if (nSize < 0) {
+        (void)SMessageBoxEx(kNoMatch, SMB_ERROR, nullptr, 1);
+        return false;
+    }
+    if (nSize >= kUploadFileLimit) {
         (void)SMessageBoxEx(kTooLarge, SMB_ERROR, nullptr, 1);
         return false;
     }

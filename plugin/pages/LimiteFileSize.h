@@ -28,8 +28,9 @@ public:
     bool OnInitDone(HWND hDialog) override;
     bool OnFileOk(OFNOTIFYW* pNotify) override;
 
-    // The same checks for a file that comes some other way (dropped on a row): shows the
-    // message of the first that fails and answers false.
+    // The checks, also for a file that comes some other way (dropped on a row): the file is
+    // there and not a folder, its size, then (for a required file) its name and type. Shows
+    // the message of the first that fails and answers false.
     [[nodiscard]] bool CheckChoice(const wchar_t* pstrPath, const wchar_t* pstrFileName,
                                    const wchar_t* pstrExt) const;
 

@@ -116,7 +116,9 @@ bool ManSelectDetail::OnActionEvent(void* pEvent)
     return ListRow::DispatchAction(pEvent, {
         {kAppend, [this] { Append(); }, true},
         // The page disposes of the row once this event is over; nothing touches it after.
-        {kRemove, [this] { m_pPage->RemoveRow(this); }, true},
+        // Not while the row's own upload holds its record (the press came through the
+        // progress window's loop).
+        {kRemove, [this] { if (!ProgressWindow::IsRecordBusy(&m_info)) m_pPage->RemoveRow(this); }, true},
         {kSingleUpload, [this] { UploadOne(); }, true},
         {kShellOpen, [this] { ShellOpen(); }},
     });

@@ -21,8 +21,6 @@ constexpr DWORD kPickFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
 // A required file must exist and be on this machine's view of the disk.
 constexpr DWORD kRequiredPickFlags = OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON;
 
-const wchar_t kMismatchText[] = L"文件类型或名称不符合";
-
 } // namespace
 
 bool CUploadChoice::SetPath(const wchar_t* pstrPath)
@@ -69,11 +67,6 @@ bool PickUploadFile(const CUploadPickSetup& setup, CUploadChoice& choice)
 
 bool CheckDroppedFile(const CUploadChoice& choice, const CUploadFileInfo* pRequired)
 {
-    // The dialog never gives a folder or a file that is not there; a drop can.
-    if (!UploadFileExists(choice.strFolder, choice.strFileName)) {
-        (void)SMessageBoxEx(kMismatchText, SMB_ERROR, nullptr, 1);
-        return false;
-    }
     const LimiteFileSize checks(pRequired);
     return checks.CheckChoice(choice.strPath, choice.strFileName, choice.strExt);
 }

@@ -33,9 +33,8 @@ struct CUploadPickSetup {
 // the user chose a file that passed them.
 [[nodiscard]] bool PickUploadFile(const CUploadPickSetup& setup, CUploadChoice& choice);
 
-// The same checks for a file that did not come through the dialog (dropped on a row): a
-// folder or a missing file is refused as a mismatching file, then the dialog's hook checks
-// run with their messages. True when the file may be taken.
+// The dialog hook's checks, with their messages, for a file that did not come through the
+// dialog (dropped on a row). True when the file may be taken.
 [[nodiscard]] bool CheckDroppedFile(const CUploadChoice& choice, const CUploadFileInfo* pRequired);
 
 // True when a regular file (not a folder) exists at folder joined with name; false for an

@@ -95,6 +95,10 @@ void UploadDetail::RefreshState()
 {
     // A row without its channel library has nothing to show.
     if (m_pActionLayout == nullptr) return;
+    if (m_repick) {
+        ShowRepick();
+        return;
+    }
     m_pActionLayout->RemoveAll();
     m_pStateLabel->SetText(StateText(m_info.m_nState));
     if (m_info.m_nState == kUploadSent) ShowPath(JoinPath(m_info.m_strLocalFolder, m_info.m_strFileName));
@@ -162,8 +166,24 @@ void UploadDetail::SelectFile()
     if (PickUploadFile(setup, choice)) TakeChoice(choice);
 }
 
+void UploadDetail::ShowRepick()
+{
+    // The picked file as a first pick shows it; nothing is reported until it is uploaded.
+    m_pActionLayout->RemoveAll();
+    m_pStateLabel->SetText(StateText(kUploadNotSent));
+    m_pInfoLabel->SetText(L"");
+    ShowPath(m_repick->strPath);
+    AddButton(L"选择文件", kSelectFile);
+    AddButton(L"上传", kSingleUpload);
+}
+
 void UploadDetail::TakeChoice(const CUploadChoice& choice)
 {
+    if (m_info.m_nState == kUploadSent) {
+        m_repick = choice;
+        ShowRepick();
+        return;
+    }
     ShowPath(choice.strPath);
     choice.ApplyTo(m_info);
     RefreshState();
@@ -194,10 +214,19 @@ bool UploadDetail::DropFile(const CUploadChoice& choice)
 void UploadDetail::UploadOne()
 {
     if (ProgressWindow::IsRecordBusy(&m_info)) return;
+    // A re-picked file goes with the record; if it does not get there, the record stays the
+    // uploaded one it was.
+    CUploadFileInfo uploaded;
+    if (m_repick) {
+        uploaded.CopyFrom(&m_info);
+        m_repick->ApplyTo(m_info);
+    }
     if (!UploadOneFile(m_info, *m_pPage->GetActivity())) {
+        if (m_repick) m_info.CopyFrom(&uploaded);
         ShowError(kUploadFailedText);
         return;
     }
+    m_repick.reset();
     RefreshState();
     UpdateFile();
     m_pPage->GetOwner()->UpdateCompletion();

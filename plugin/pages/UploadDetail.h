@@ -2,12 +2,13 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CUploadFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "pages/UploadChoice.h"
 #include <memory>
+#include <optional>
 
 class DLL;
 class IChannelProxy;
 class UploadForTax;
-struct CUploadChoice;
 
 // The states of an upload record.
 enum UploadState : int {
@@ -51,6 +52,7 @@ private:
     bool OffersPick() const;
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
     void ShowPath(LPCTSTR pstrText);
+    void ShowRepick();
 
     std::unique_ptr<DLL> m_pChannelDll;
     IChannelProxy* m_pProxy = nullptr;  // owned by the channel service
@@ -63,4 +65,7 @@ private:
     DuiLib::CLabelUI* m_pPathLabel = nullptr;
     DuiLib::CHorizontalLayoutUI* m_pActionLayout = nullptr;
     bool m_bFileReady = false;
+    // A new file picked for an uploaded row: m_info keeps the uploaded file, as the service
+    // does, until this one is uploaded.
+    std::optional<CUploadChoice> m_repick;
 };

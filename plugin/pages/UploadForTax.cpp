@@ -16,6 +16,7 @@
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
 #include "window/RepeatNotice.h"
+#include "ModulePath.h"
 #include <shellapi.h>
 #include <climits>
 #include <cstdlib>
@@ -315,9 +316,10 @@ ManSelectDetail* UploadForTax::EmptySlot() const
 bool UploadForTax::IsPathUnique(LPCTSTR pstrPath, const ManSelectDetail* pRow) const
 {
     if (m_pReadyUpload == nullptr) return false;
+    const std::wstring strPath = pstrPath != nullptr ? pstrPath : L"";
     for (int i = 0; i < m_pReadyUpload->GetCount(); ++i) {
         ManSelectDetail* pOther = FreeRowAt(i);
-        if (pOther != nullptr && pOther != pRow && pOther->GetPathText() == pstrPath) return false;
+        if (pOther != nullptr && pOther != pRow && Handles::IsSamePath(pOther->GetPathText().GetData(), strPath)) return false;
     }
     return true;
 }
@@ -350,12 +352,41 @@ int UploadForTax::GetCompletionState()
     return kCompletionPartly;
 }
 
+std::vector<UploadDetail*> UploadForTax::BatchRows() const
+{
+    // A row uploaded before keeps the file the service has: in batch mode it offers no new
+    // pick, so sending it again would only send the same file twice, and its local copy may
+    // be long gone (a record from the history).
+    std::vector<UploadDetail*> rows;
+    for (int i = 0; m_pMustUpload != nullptr && i < m_pMustUpload->GetCount(); ++i) {
+        UploadDetail* pRow = RequiredRowAt(i);
+        if (pRow != nullptr && pRow->IsEnabled() && pRow->GetInfo().m_nState != kUploadSent) rows.push_back(pRow);
+    }
+    return rows;
+}
+
+bool UploadForTax::IsAnyRowBusy(const std::vector<UploadDetail*>& rows)
+{
+    for (UploadDetail* pRow : rows) {
+        if (ProgressWindow::IsRecordBusy(&pRow->GetInfo())) return true;
+    }
+    return false;
+}
+
+std::vector<UploadDetail*> UploadForTax::AllRequiredRows() const
+{
+    std::vector<UploadDetail*> rows;
+    for (int i = 0; m_pMustUpload != nullptr && i < m_pMustUpload->GetCount(); ++i) {
+        if (UploadDetail* pRow = RequiredRowAt(i)) rows.push_back(pRow);
+    }
+    return rows;
+}
+
 bool UploadForTax::CheckAllAdded()
 {
     if (m_pMustUpload == nullptr || m_pStartUpdate == nullptr) return false;
-    for (int i = 0; i < m_pMustUpload->GetCount(); ++i) {
-        UploadDetail* pRow = RequiredRowAt(i);
-        if (pRow == nullptr || !pRow->IsEnabled() || pRow->IsFileReady()) continue;
+    for (UploadDetail* pRow : BatchRows()) {
+        if (pRow->IsFileReady()) continue;
         (void)SMessageBoxEx(L"尚有文件未添加，请添加完成后再上传", SMB_ERROR, nullptr, 1);
         return false;
     }
@@ -364,7 +395,8 @@ bool UploadForTax::CheckAllAdded()
 
 void UploadForTax::ShowReUploadNotice()
 {
-    if (m_bUploadEach || !m_bReUpload) return;
+    // A closed activity takes no new files: fresh rows there could be neither picked nor sent.
+    if (m_bUploadEach || !m_bReUpload || !m_pActivity->m_bValid) return;
     CControlUI* pHolder = FindSubControl(L"reupall");
     if (!HasClass(pHolder, L"HorizontalLayoutUI")) return;
     ShowRepeatNotice(static_cast<CHorizontalLayoutUI*>(pHolder), L"如需重复上传，请点击", L"重新选择", kReselect,
@@ -394,13 +426,14 @@ bool UploadForTax::OnPageButtonEvent(void* pEvent)
 
 void UploadForTax::StartUpdate(CControlUI* pSender)
 {
+    const std::vector<UploadDetail*> rows = BatchRows();
+    // A second press while the first batch still runs: that batch holds the records.
+    if (IsAnyRowBusy(rows)) return;
     if (!CheckAllAdded()) return;
     ProgressWindow progress(m_pActivity->m_nContextId, m_pActivity->m_strContextText, m_pActivity->m_nContextCode);
     __int64 nTotal = 0;
     bool bTooLarge = false;
-    for (int i = 0; i < m_pMustUpload->GetCount(); ++i) {
-        UploadDetail* pRow = RequiredRowAt(i);
-        if (pRow == nullptr || !pRow->IsEnabled()) continue;
+    for (UploadDetail* pRow : rows) {
         CUploadFileInfo& info = pRow->GetInfo();
         const __int64 nSize = QueryFileSize(JoinPath(info.m_strLocalFolder, info.m_strFileName));
         // A file whose size cannot be read (gone, locked away, a folder) would lower the
@@ -413,8 +446,8 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         else nTotal += nSize;
         progress.m_lstUploadBatch.Add(&info);
     }
-    // Nothing to send (every required row greyed, or none at all): an empty batch would make
-    // the progress window report forms instead.
+    // Nothing to send (every required row greyed or uploaded, or none at all): an empty batch
+    // would make the progress window report forms instead.
     if (progress.m_lstUploadBatch.IsEmpty()) return;
     if (m_pMustUpload->GetCount() > 0 && bTooLarge) {
         (void)SMessageBoxEx(L"上传文件过大，请精简后再上传", SMB_ERROR, nullptr, 1);
@@ -424,9 +457,7 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
         return;
     }
-    for (int i = 0; i < m_pMustUpload->GetCount(); ++i) {
-        if (UploadDetail* pRow = RequiredRowAt(i)) pRow->RefreshState();
-    }
+    for (UploadDetail* pRow : AllRequiredRows()) pRow->RefreshState();
     m_pOwner->UpdateCompletion();
     if (!m_bUploadEach) {
         if (m_bReUpload) ShowReUploadNotice();
@@ -460,10 +491,10 @@ std::vector<std::unique_ptr<CUploadFileInfo>> UploadForTax::CollectReuploadCopie
 
 void UploadForTax::Reselect(CControlUI* pSender)
 {
+    // Every required row's refill age changes: not while a transfer holds one of them.
+    if (IsAnyRowBusy(AllRequiredRows())) return;
     if (SMessageBoxEx(L"确定要重复上传文件吗 ？", SMB_QUESTION, nullptr, 1) != SMB_YES) return;
-    for (int i = 0; i < m_pMustUpload->GetCount(); ++i) {
-        UploadDetail* pRow = RequiredRowAt(i);
-        if (pRow == nullptr) continue;
+    for (UploadDetail* pRow : AllRequiredRows()) {
         ++pRow->GetInfo().m_nRefillAge;
         pRow->RefreshState();
     }

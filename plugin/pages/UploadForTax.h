@@ -50,14 +50,15 @@ public:
     bool IsUploadEach() const { return m_bUploadEach; }
     // An empty free row at the end while there are fewer free rows than allowed.
     void AddEmptySlot();
-    // False when another free row shows the same path (exactly) or there is no free list.
+    // False when another free row shows the same file path (compared as the file system
+    // does: full paths, case ignored) or there is no free list.
     [[nodiscard]] bool IsPathUnique(LPCTSTR pstrPath, const ManSelectDetail* pRow) const;
     // Takes the free row out of its list (it is disposed of once the current event is
     // over); brings back an empty slot when every other free row holds a file.
     void RemoveRow(ManSelectDetail* pRow);
 
-    // Every enabled required row has its file; otherwise says so (no message when the page
-    // lacks its list or button).
+    // Every required row the batch would send has its file; otherwise says so (no message
+    // when the page lacks its list or button).
     [[nodiscard]] bool CheckAllAdded();
     // The file count a free-upload text asks for: atol rules, a negative count taken as 0
     // and one beyond the range of int as the largest int.
@@ -74,6 +75,10 @@ private:
     std::vector<std::unique_ptr<CUploadFileInfo>> CollectReuploadCopies() const;
     int FindRequirementType(int nRequirementId) const;
     UploadDetail* RequiredRowAt(int nIndex) const;
+    std::vector<UploadDetail*> AllRequiredRows() const;
+    // The enabled required rows not uploaded yet: what a batch sends.
+    std::vector<UploadDetail*> BatchRows() const;
+    static bool IsAnyRowBusy(const std::vector<UploadDetail*>& rows);
     ManSelectDetail* FreeRowAt(int nIndex) const;
     ManSelectDetail* EmptySlot() const;
     void UpdateListLayout(DuiLib::CListUI* pList);

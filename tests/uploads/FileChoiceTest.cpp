@@ -141,9 +141,11 @@ TEST_F(LimiteFileSizeTest, RequiredPickWithAnotherNameIsRefusedAFreeOneIsNot)
     LimiteFileSize free;
     EXPECT_TRUE(PickAnswering(free, other, accepted).empty());
     EXPECT_TRUE(accepted);
-    // A size that cannot be read (no such file) is not refused by the size check.
-    EXPECT_TRUE(PickAnswering(free, m_folder + L"\\gone.pdf", accepted).empty());
-    EXPECT_TRUE(accepted);
+    // A name typed into the dialog that names no file, or a folder, is refused.
+    for (const std::wstring& nothing : {m_folder + L"\\gone.pdf", m_folder}) {
+        EXPECT_EQ(PickAnswering(free, nothing, accepted), std::vector<std::wstring>{L"文件类型或名称不符合"});
+        EXPECT_FALSE(accepted);
+    }
     EXPECT_TRUE(required.OnFileOk(nullptr));
     EXPECT_TRUE(required.OnInitDone(nullptr));
 }

@@ -189,6 +189,40 @@ std::vector<std::wstring> UploadPageFixture::Click(CControlUI* pControl, int nAn
     return boxes.Seen();
 }
 
+std::vector<std::wstring> UploadPageFixture::ClickDuringTransfer(CControlUI* pFirst, CControlUI* pSecond, bool& bDuring,
+                                                                 int nAnswer)
+{
+    BoxAnswerer boxes(nAnswer);
+    bool bPressed = false;
+    bDuring = false;
+    ModalSteps second([&] {
+        const bool bRunning = TestDriver::FindWindowWithControl(L"progress") != nullptr;
+        if (!bPressed) {
+            if (!bRunning || pSecond == nullptr) return false;
+            // Posted, as the mouse does: handled by the progress window's loop.
+            const RECT rc = pSecond->GetPos();
+            const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+            const HWND hWnd = pSecond->GetManager()->GetPaintWindow();
+            ::PostMessageW(hWnd, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(hWnd, WM_LBUTTONUP, 0, at);
+            bPressed = true;
+            return false;
+        }
+        // A timer ticks only once the posted input has been handled.
+        bDuring = bRunning;
+        return true;
+    });
+    EXPECT_TRUE(TestDriver::Click(pFirst)) << "nothing to click";
+    TestDriver::PumpUntil([&] { return !boxes.IsBoxOpen() && second.Done(); }, 5000);
+    return boxes.Seen();
+}
+
+void UploadPageFixture::SetTransferDelay(int nMs) const
+{
+    WriteText(StorePath(L"settings.json"), "{\"transferDelayMs\": " + std::to_string(nMs) + "}");
+}
+
 std::vector<std::wstring> UploadPageFixture::ClickAndChoose(CControlUI* pButton, const std::vector<std::wstring>& paths)
 {
     BoxAnswerer boxes(SMB_OK);

@@ -55,6 +55,13 @@ protected:
     // it, answering the boxes a refused pick shows, and cancels the dialog when it is still
     // open after the last one. The texts of the boxes shown.
     std::vector<std::wstring> ClickAndChoose(DuiLib::CControlUI* pButton, const std::vector<std::wstring>& paths);
+    // Clicks pFirst, which starts a transfer, and presses pSecond once that transfer's
+    // progress window is up, answering every box with nAnswer; the texts of the boxes shown.
+    // bDuring tells whether the transfer still ran when the second press had been handled.
+    std::vector<std::wstring> ClickDuringTransfer(DuiLib::CControlUI* pFirst, DuiLib::CControlUI* pSecond,
+                                                  bool& bDuring, int nAnswer = SMB_OK);
+    // Every transfer of the reference service waits this long first.
+    void SetTransferDelay(int nMs) const;
     // A real WM_DROPFILES of the paths at the centre of the control; the boxes it brought.
     std::vector<std::wstring> Drop(DuiLib::CControlUI* pControl, const std::vector<std::wstring>& paths);
 

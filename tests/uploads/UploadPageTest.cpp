@@ -74,6 +74,18 @@ protected:
         std::vector<RowView> rows = Rows(list);
         return row < static_cast<int>(rows.size()) ? rows[row] : RowView{};
     }
+    // Scrolls the required list to the row first: a long list shows only some of its rows.
+    Texts DropOnRow(int row, const std::vector<std::wstring>& paths)
+    {
+        auto* list = static_cast<DuiLib::CListUI*>(Control(kMust));
+        list->SetScrollPos(SIZE{0, row * Row(kMust, row)->GetFixedHeight()});
+        TestDriver::PumpPending();
+        const Texts seen = Drop(Row(kMust, row), paths);
+        list->SetScrollPos(SIZE{0, 0});
+        TestDriver::PumpPending();
+        return seen;
+    }
+    bool StateNames(const std::wstring& text) { return TempFolder::ReadFile(StorePath(L"state.json")).find(TestUtil::Utf8(text.c_str())) != std::string::npos; }
     bool HistoryNames(const std::wstring& name) { return TempFolder::ReadFile(StorePath(L"history.json")).find(TestUtil::Utf8(name.c_str())) != std::string::npos; }
 };
 
@@ -151,14 +163,14 @@ TEST_F(UploadPageTest, PickedFileIsCheckedInTheDialogThenUploadedByItsRow)
 
 TEST_F(UploadPageTest, BatchGoesUpToExactlyOneHundredMebibytes)
 {
-    // Ten uploaded files of 10,485,759 bytes still on disk go again with the batch; the
-    // eleventh file makes the total.
+    // Ten files of 10,485,759 bytes dropped on their rows; the eleventh file makes the total.
     std::vector<std::string> uploads{Upload(100, 20, "补充说明", "txt", 0)};
     std::vector<std::string> requirements{Requirement(20, 0, "{}"), Requirement(90, 101, "{\"fileType\": \"0\"}")};
+    std::vector<std::wstring> reports;
     for (int i = 1; i <= 10; ++i) {
         const std::string name = "报表" + std::to_string(i);
-        StoreFile(L"local\\up", TestUtil::Wide(name) + L".pdf", 10485759);
-        uploads.push_back(Upload(100 + i, 20 + i, name, "pdf", 1, InStore("local\\\\up", name + ".pdf")));
+        reports.push_back(UserFile(TestUtil::Wide(name) + L".pdf", 10485759));
+        uploads.push_back(Upload(100 + i, 20 + i, name, "pdf", 0));
         requirements.push_back(Requirement(20 + i, 0, "{}"));
     }
     WriteActivity(1102, Activity(uploads, requirements));
@@ -171,6 +183,7 @@ TEST_F(UploadPageTest, BatchGoesUpToExactlyOneHundredMebibytes)
     DuiLib::CControlUI* start = Control(L"StartUpdate");
     ASSERT_TRUE(start->IsVisible() && start->IsEnabled());
     EXPECT_EQ(RowAt(kMust, 0).buttons, Names{L"selectfile"}) << "the batch uploads, not the row";
+    for (int i = 1; i <= 10; ++i) ASSERT_TRUE(DropOnRow(i, {reports[i - 1]}).empty()) << i;
 
     EXPECT_EQ(Click(start), Texts{L"尚有文件未添加，请添加完成后再上传"});
     EXPECT_TRUE(ClickAndChoose(Button(kMust, 0, L"selectfile"), {oneMore}).empty());
@@ -306,12 +319,24 @@ TEST_F(UploadPageTest, FreeListOffersOneEmptySlotUntilTheLimitAndRefusesTheSameP
     ASSERT_EQ(Rows(kReady).size(), 1u);
     EXPECT_EQ(RowAt(kReady, 0).buttons, Names{L"append"});
 
+    // A typed name of no file is refused as a dropped one is (it used to make a row that
+    // could be neither uploaded nor removed).
+    EXPECT_EQ(ClickAndChoose(Button(kReady, 0, L"append"), {m_strLocal + L"\\无此文件.pdf"}),
+              Texts{L"文件类型或名称不符合"});
+    EXPECT_EQ(RowAt(kReady, 0).labels[2], L"");
+    EXPECT_EQ(RowAt(kReady, 0).buttons, Names{L"append"});
+
     EXPECT_TRUE(ClickAndChoose(Button(kReady, 0, L"append"), {a}).empty());
     EXPECT_EQ(RowAt(kReady, 0).labels, (Texts{L"未上传", L"", a}));
     EXPECT_EQ(RowAt(kReady, 0).buttons, (Names{L"singleupload", L"remove"}));
     EXPECT_EQ(Rows(kReady).size(), 2u);
     EXPECT_EQ(ClickAndChoose(Button(kReady, 1, L"append"), {a}), Texts{L"文件已添加，不能重复添加"});
     EXPECT_EQ(RowAt(kReady, 1).buttons, Names{L"append"});
+    // The same file named another way is the same file.
+    for (const std::wstring& same : {m_strLocal + L"\\A.PDF", m_strLocal + L"\\.\\a.pdf"}) {
+        EXPECT_EQ(Drop(Control(kReady), {same}), Texts{L"文件已添加，不能重复添加"}) << TestUtil::Utf8(same.c_str());
+        EXPECT_EQ(RowAt(kReady, 1).buttons, Names{L"append"});
+    }
     EXPECT_TRUE(ClickAndChoose(Button(kReady, 1, L"append"), {b}).empty());
     EXPECT_TRUE(ClickAndChoose(Button(kReady, 2, L"append"), {c}).empty());
     ASSERT_EQ(Rows(kReady).size(), 3u) << "no slot beyond the limit";
@@ -470,6 +495,138 @@ TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
     EXPECT_EQ(rows[0].labels[2], x);
     EXPECT_EQ(rows[1].labels[2], y);
     EXPECT_TRUE(StoredFiles().empty()) << "a drop uploads nothing by itself";
+}
+
+TEST_F(UploadPageTest, BatchSendsOnlyFilesNotUploadedYetAndAGoneCopyDoesNotBlockIt)
+{
+    StoreFile(L"local\\up", L"利润表.pdf");
+    WriteActivity(1150, Activity(
+        {Upload(1, 11, "资产负债表", "pdf", 1, InStore("local\\\\旧", "资产负债表.pdf")),
+         Upload(2, 12, "利润表", "pdf", 1, InStore("local\\\\up", "利润表.pdf")), Upload(3, 13, "现金流量表", "pdf", 0)},
+        {Requirement(11, 0, "{}"), Requirement(12, 0, "{}"), Requirement(13, 0, "{}"),
+         Requirement(90, 101, "{\"fileType\": \"0\"}")}));
+    ASSERT_NE(Open(1150), nullptr);
+    DuiLib::CControlUI* start = Control(L"StartUpdate");
+    ASSERT_TRUE(start->IsVisible() && start->IsEnabled());
+    EXPECT_EQ(Click(start), Texts{L"尚有文件未添加，请添加完成后再上传"});
+    EXPECT_TRUE(Drop(Row(kMust, 0), {UserFile(L"现金流量表.pdf")}).empty());
+
+    // The uploaded file whose copy is gone used to keep asking for a file for ever.
+    EXPECT_TRUE(Click(start).empty());
+    const std::vector<std::wstring> stored = StoredFiles();
+    ASSERT_EQ(stored.size(), 1u) << "uploaded files do not go again";
+    EXPECT_TRUE(EndsWith(stored[0], L"-现金流量表.pdf"));
+    for (const RowView& row : Rows(kMust)) EXPECT_EQ(row.labels[2], L"已上传");
+    EXPECT_FALSE(start->IsVisible());
+}
+
+TEST_F(UploadPageTest, ActionsOnRecordsATransferHoldsAreIgnoredSilently)
+{
+    SetTransferDelay(1500);
+    bool during = false;
+    // Each case on a store of its own activity alone: what one reported is not laid over the next.
+    const auto forget = [this] {
+        CloseAll();
+        for (const wchar_t* file : {L"state.json", L"history.json"}) ::DeleteFileW(StorePath(file).c_str());
+    };
+    {
+        SCOPED_TRACE("a second batch during the first");
+        WriteActivity(1151, Activity({Upload(1, 11, "凭证", "pdf", 0)},
+                                     {Requirement(11, 0, "{}"), Requirement(90, 101, "{\"fileType\": \"0\"}")}));
+        ASSERT_NE(Open(1151), nullptr);
+        ASSERT_TRUE(Drop(Row(kMust, 0), {UserFile(L"凭证.pdf")}).empty());
+        DuiLib::CControlUI* start = Control(L"StartUpdate");
+        EXPECT_TRUE(ClickDuringTransfer(start, start, during).empty()) << "the first batch succeeds";
+        EXPECT_TRUE(during);
+        EXPECT_EQ(StoredFiles().size(), 1u);
+        EXPECT_EQ(RowAt(kMust, 0).labels[2], L"已上传");
+        forget();
+    }
+    {
+        SCOPED_TRACE("re-upload while an uploaded file is fetched back");
+        OpenRecording recording(L"qbxup");
+        ASSERT_TRUE(recording.IsRegistered());
+        std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
+        WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+        WriteActivity(1152, Activity({Upload(1, 11, "报告", "qbxup", 1, InStore("local\\\\取回", "报告.qbxup") +
+                                                                           ", \"serverRef\": \"s1.qbxup\"")},
+                                     {Requirement(11, 0, "{}"), Requirement(73, 100, "{\"fileType\": \"01\"}"),
+                                      Requirement(74, 101, "{\"fileType\": \"0\"}")}));
+        ASSERT_NE(Open(1152), nullptr);
+        DuiLib::CControlUI* reselect = Control(L"Reselect");
+        ASSERT_NE(reselect, nullptr);
+        EXPECT_TRUE(ClickDuringTransfer(Button(kMust, 0, L"shellopen"), reselect, during, SMB_NO).empty());
+        EXPECT_TRUE(during);
+        EXPECT_EQ(TempFolder::ReadFile(StorePath(L"local\\取回\\报告.qbxup")), "uploaded earlier");
+        ASSERT_EQ(Rows(kMust).size(), 1u);
+        EXPECT_TRUE(RowAt(kMust, 0).enabled);
+        EXPECT_TRUE(recording.WaitForOpened(1));
+        // Once the fetch is over, the same press works.
+        EXPECT_EQ(Click(reselect, SMB_YES), Texts{L"确定要重复上传文件吗 ？"});
+        EXPECT_EQ(Rows(kMust).size(), 2u);
+        forget();
+    }
+    {
+        SCOPED_TRACE("removing a free file during its own upload");
+        WriteActivity(1153, Activity({}, {Requirement(41, 3, "{\"fileCount\": \"2\", \"ext\": \"pdf\"}")}));
+        ASSERT_NE(Open(1153), nullptr);
+        ASSERT_TRUE(Drop(Control(kReady), {UserFile(L"附件.pdf")}).empty());
+        const size_t storedBefore = StoredFiles().size();
+        EXPECT_TRUE(ClickDuringTransfer(Button(kReady, 0, L"singleupload"), Button(kReady, 0, L"remove"), during).empty());
+        EXPECT_TRUE(during);
+        const std::vector<RowView> rows = Rows(kReady);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].labels[0], L"已上传");
+        EXPECT_EQ(rows[0].buttons, Names{L"shellopen"});
+        EXPECT_EQ(StoredFiles().size(), storedBefore + 1);
+    }
+}
+
+TEST_F(UploadPageTest, FilePickedAgainForAnUploadedRowCountsOnlyOnceItIsUploaded)
+{
+    StoreFile(L"local\\up", L"章程.pdf");
+    WriteActivity(1160, Activity({Upload(1, 11, "章程", "pdf", 1, InStore("local\\\\up", "章程.pdf"))},
+                                 {Requirement(11, 0, "{}"), Requirement(73, 100, "{\"fileType\": \"0\"}")}));
+    ASSERT_NE(Open(1160), nullptr);
+    ASSERT_EQ(RowAt(kMust, 0).buttons, (Names{L"shellopen", L"selectfile"}));
+    const std::wstring picked = UserFile(L"章程.pdf");
+    EXPECT_TRUE(Drop(Row(kMust, 0), {picked}).empty());
+    RowView row = RowAt(kMust, 0);
+    EXPECT_EQ(row.labels[2], L"未上传");
+    EXPECT_EQ(row.labels[4], picked);
+    EXPECT_EQ(row.buttons, (Names{L"selectfile", L"singleupload"}));
+    EXPECT_FALSE(StateNames(L"用户文件")) << "nothing reported for a file not sent";
+
+    // A failed upload leaves the service with the uploaded file.
+    Handles::unique_file lock(::CreateFileW(picked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(Click(Button(kMust, 0, L"singleupload")), Texts{L"上传失败，请重试"});
+    EXPECT_FALSE(StateNames(L"用户文件"));
+    EXPECT_EQ(RowAt(kMust, 0).labels[2], L"未上传");
+    EXPECT_NE(TempFolder::ReadFile(StorePath(L"state.json")).find("\"1:1\""), std::string::npos);
+    lock.Reset();
+
+    EXPECT_TRUE(Click(Button(kMust, 0, L"singleupload")).empty());
+    row = RowAt(kMust, 0);
+    EXPECT_EQ(row.labels[2], L"已上传");
+    EXPECT_EQ(row.labels[4], picked);
+    EXPECT_EQ(row.buttons, (Names{L"shellopen", L"selectfile"}));
+    EXPECT_TRUE(StateNames(L"用户文件"));
+    ASSERT_EQ(StoredFiles().size(), 1u);
+    EXPECT_TRUE(EndsWith(StoredFiles()[0], L"-章程.pdf"));
+}
+
+TEST_F(UploadPageTest, ClosedActivityOffersNoReupload)
+{
+    StoreFile(L"local\\up", L"证明.pdf");
+    WriteActivity(1161, Activity({Upload(1, 12, "证明", "pdf", 1, InStore("local\\\\up", "证明.pdf"))},
+                                 {Requirement(12, 0, "{}"), Requirement(73, 100, "{\"fileType\": \"01\"}"),
+                                  Requirement(74, 101, "{\"fileType\": \"0\"}")},
+                                 false));
+    ASSERT_NE(Open(1161), nullptr);
+    EXPECT_FALSE(Control(L"reupall")->IsVisible());
+    EXPECT_EQ(Control(L"Reselect"), nullptr);
+    EXPECT_EQ(RowAt(kMust, 0).buttons, Names{L"shellopen"});
 }
 
 TEST_F(UploadPageTest, HostileRequirementDocumentsGiveThePagesOwnResults)

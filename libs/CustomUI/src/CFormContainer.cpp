@@ -63,7 +63,7 @@ std::wstring FullPath(const std::wstring& path)
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
-    return ::CompareStringOrdinal(FullPath(a).c_str(), -1, FullPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+    return Handles::IsSamePath(a, b);
 }
 
 bool IsTemplateFileName(const std::wstring& path)

@@ -32,6 +32,17 @@ inline std::wstring FullPathOf(const std::wstring& path)
     return length > 0 && length < size ? std::wstring(buffer.data(), length) : std::wstring();
 }
 
+// Whether two paths name the same file as the file system compares names: both made full
+// (the path itself where the system cannot), then compared ordinally with case ignored.
+inline bool IsSamePath(const std::wstring& a, const std::wstring& b)
+{
+    std::wstring fullA = FullPathOf(a), fullB = FullPathOf(b);
+    if (fullA.empty()) fullA = a;
+    if (fullB.empty()) fullB = b;
+    return ::CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
+                                  static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The full path of the module's file (null: the process's executable), read with a buffer
 // that grows until it fits; empty when the system cannot tell.
 inline std::wstring ModuleFileName(HMODULE module)
