@@ -453,20 +453,26 @@ TEST_F(FormContainerTest, ChoicesWhoseTextsAreOtherValuesKeepTheirValue)
     std::string tmpl = kTemplate;
     tmpl.insert(tmpl.find("  </section>"), "    <line no=\"8\"><cell text=\"档次\"/><cell field=\"swap\"/></line>\n");
     m_folder.Write(L"form.cll", tmpl);
-    m_folder.Write(L"form-definition.xml",
-                   DefinitionPlus("<field id=\"swap\" label=\"档次\" type=\"choice\"><option value=\"1\">2</option><option value=\"2\">1</option></field>"));
-    m_folder.Write(L"data.xml", Data("<value field=\"name\">示例</value><value field=\"income\">1</value><value field=\"swap\">2</value>"));
-    Show(FormShowData, L"data.xml");
-    ASSERT_TRUE(Form().IsFormLoaded()) << Utf8(Form().GetErrorText().GetData());
-    EXPECT_EQ(Shown(L"swap"), L"1");
-    ASSERT_FALSE(Form().Save().IsEmpty()) << Utf8(Form().GetErrorText().GetData());
-    EXPECT_EQ(Value(L"swap"), L"2") << "saved without an edit";
-    EXPECT_NE(m_folder.Read(L"data.xml").find("text=\"1\">2</value>"), std::string::npos) << m_folder.Read(L"data.xml");
+    // The third option shares its text with the second.
+    m_folder.Write(L"form-definition.xml", DefinitionPlus("<field id=\"swap\" label=\"档次\" type=\"choice\"><option value=\"1\">2</option>"
+                                                          "<option value=\"2\">1</option><option value=\"3\">1</option></field>"));
+    for (const char* stored : {"2", "3"}) {
+        SCOPED_TRACE(stored);
+        m_folder.Write(L"data.xml", Data(std::string("<value field=\"name\">示例</value><value field=\"income\">1</value>"
+                                                     "<value field=\"swap\">") + stored + "</value>"));
+        Show(FormShowData, L"data.xml");
+        ASSERT_TRUE(Form().IsFormLoaded()) << Utf8(Form().GetErrorText().GetData());
+        EXPECT_EQ(Shown(L"swap"), L"1");
+        ASSERT_FALSE(Form().Save().IsEmpty()) << Utf8(Form().GetErrorText().GetData());
+        EXPECT_EQ(Value(L"swap"), TestUtil::Wide(stored)) << "saved without an edit";
+        EXPECT_NE(m_folder.Read(L"data.xml").find(std::string("text=\"1\">") + stored + "</value>"), std::string::npos)
+            << m_folder.Read(L"data.xml");
+    }
     // What the user types is the text they see.
     const struct {
         const wchar_t* typed;
         const wchar_t* value;
-    } typed[] = {{L"1", L"2"}, {L"2", L"1"}};
+    } typed[] = {{L"2", L"1"}, {L"1", L"2"}};
     for (const auto& t : typed) {
         Type(L"swap", t.typed);
         Key(VK_TAB);
