@@ -21,6 +21,11 @@ struct CFormViewerOptions {
     int nMode = kFormWindowFill;
 };
 
+void PrintOut(const std::wstring& text)
+{
+    ToolMain::Print(STD_OUTPUT_HANDLE, L"FormViewer: " + text + L"\n");
+}
+
 void PrintError(const std::wstring& text)
 {
     ToolMain::Print(STD_ERROR_HANDLE, L"FormViewer: " + text + L"\n");
@@ -102,7 +107,7 @@ void CALLBACK ScreenshotTick(HWND, UINT, UINT_PTR nTimer, DWORD)
     // One more round of painting, so the cells have their final places.
     ::UpdateWindow(g_job.hWnd);
     if (bReady && SavePicture(g_job.hWnd, g_job.strPath)) {
-        ToolMain::Print(STD_OUTPUT_HANDLE, L"FormViewer: " + g_job.strPath + L"\n");
+        PrintOut(g_job.strPath);
         g_job.nResult = 0;
     } else {
         PrintError(L"no picture of the form");
@@ -132,8 +137,8 @@ int RunViewer(const CFormViewerOptions& options)
     }
     const UINT nCode = window.ShowModal();
     if (bScreenshot) return g_job.nResult;
-    if (nCode == kFormWindowSaved) ToolMain::Print(STD_OUTPUT_HANDLE, L"FormViewer: saved " + std::wstring(window.GetDataPath().GetData()) + L"\n");
-    else ToolMain::Print(STD_OUTPUT_HANDLE, L"FormViewer: closed without saving (" + std::to_wstring(nCode) + L")\n");
+    if (nCode == kFormWindowSaved) PrintOut(L"saved " + std::wstring(window.GetDataPath().GetData()));
+    else PrintOut(L"closed without saving (" + std::to_wstring(nCode) + L")");
     return 0;
 }
 

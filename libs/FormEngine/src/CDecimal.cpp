@@ -241,8 +241,8 @@ bool CDecimal::Round(int scale, CDecimal& out) const
     const uint64_t remainder = magnitude % divisor;
     const bool negative = m_nMantissa < 0;
     uint64_t q = magnitude / divisor;
-    // A half that a product only reached by rounding up is below the half exactly: it rounds
-    // down, as the exact product does.
+    // A value exactly half way only because a product's dropped decimals were rounded up lies
+    // below the half: it rounds toward zero, as the exact product does.
     const bool tieFromAbove = remainder == divisor - remainder && m_nSide == (negative ? -1 : 1);
     if (!tieFromAbove && !RoundQuotient(q, remainder, divisor, q)) return false;
     int64_t m = 0;
