@@ -209,10 +209,12 @@ std::wstring CheckFieldValue(const CFieldDef& f, const std::wstring& text)
 {
     if (text.empty()) return f.required ? L"必须填写" : L"";
     switch (f.type) {
-    case FieldType::Text:
+    case FieldType::Text: {
+        const std::wstring value = FormattedText(f, text);
         // Spaces alone fill nothing in.
-        if (f.required && Trimmed(text).empty()) return L"必须填写";
-        return CheckText(f, FormattedText(f, text));
+        if (value.empty() || (f.required && Trimmed(value).empty())) return f.required ? L"必须填写" : L"";
+        return CheckText(f, value);
+    }
     case FieldType::Integer:
     case FieldType::Amount:
     case FieldType::Decimal: {
