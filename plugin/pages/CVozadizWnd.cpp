@@ -56,8 +56,14 @@ CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode
     // Both paths go through JoinPath, so a folder without a trailing separator names the same
     // template here as in the row's check.
     m_strTemplatePath = JoinPath(m_strFolder, kTemplateName).GetData();
+    // The data file name obeys the rules of every name the window resolves: a name that would
+    // leave the form folder leaves the data path empty, so the form starts from its defaults
+    // and a save makes a new file inside the folder.
     const bool bHasData = pstrDataFileName != nullptr && *pstrDataFileName != L'\0';
-    m_strDataPath = JoinPath(m_strFolder, bHasData ? pstrDataFileName : kDefinitionName).GetData();
+    CVozadizWnd::ResolveFilePath(bHasData ? pstrDataFileName : kDefinitionName, m_strDataPath);
+    if (m_strDataPath.IsEmpty() && bHasData)
+        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__, L"%s",
+                                L"data file name refused: not a name inside the form folder");
     if (Create(nullptr, L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                CW_USEDEFAULT, CW_USEDEFAULT, nullptr) == nullptr) {
         CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,

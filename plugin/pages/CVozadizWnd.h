@@ -37,7 +37,8 @@ public:
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
 
     // Names of the form's own files only: relative, without a drive, a root or "..";
-    // anything else leaves strPath empty, which the container takes as a refusal.
+    // anything else leaves strPath empty, which the container takes as a refusal. The data
+    // file name given to the constructor is resolved by the same rules.
     void ResolveFilePath(LPCTSTR pstrName, DuiLib::CDuiString& strPath) override;
     void OnContainerNotify(LPVOID pParam) override;
 

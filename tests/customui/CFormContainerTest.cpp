@@ -445,3 +445,66 @@ TEST_F(FormContainerTest, LongFormPaintsItsFirstScreenFirst)
     EXPECT_NE(std::wstring(message.GetData()).find(L"第300行"), std::wstring::npos) << Utf8(message.GetData());
     EXPECT_EQ(Focused(), Cell(L"f300"));
 }
+
+// A choice whose option texts are each other's values: a saved 2 is shown as its text "1",
+// which used to be matched against the values first and saved back as 1 without any edit.
+TEST_F(FormContainerTest, ChoicesWhoseTextsAreOtherValuesKeepTheirValue)
+{
+    std::string tmpl = kTemplate;
+    tmpl.insert(tmpl.find("  </section>"), "    <line no=\"8\"><cell text=\"档次\"/><cell field=\"swap\"/></line>\n");
+    m_folder.Write(L"form.cll", tmpl);
+    // The third option shares its text with the second.
+    m_folder.Write(L"form-definition.xml", DefinitionPlus("<field id=\"swap\" label=\"档次\" type=\"choice\"><option value=\"1\">2</option>"
+                                                          "<option value=\"2\">1</option><option value=\"3\">1</option></field>"));
+    for (const char* stored : {"2", "3"}) {
+        SCOPED_TRACE(stored);
+        m_folder.Write(L"data.xml", Data(std::string("<value field=\"name\">示例</value><value field=\"income\">1</value>"
+                                                     "<value field=\"swap\">") + stored + "</value>"));
+        Show(FormShowData, L"data.xml");
+        ASSERT_TRUE(Form().IsFormLoaded()) << Utf8(Form().GetErrorText().GetData());
+        EXPECT_EQ(Shown(L"swap"), L"1");
+        ASSERT_FALSE(Form().Save().IsEmpty()) << Utf8(Form().GetErrorText().GetData());
+        EXPECT_EQ(Value(L"swap"), TestUtil::Wide(stored)) << "saved without an edit";
+        EXPECT_NE(m_folder.Read(L"data.xml").find(std::string("text=\"1\">") + stored + "</value>"), std::string::npos)
+            << m_folder.Read(L"data.xml");
+    }
+    // What the user types is the text they see.
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* value;
+    } typed[] = {{L"2", L"1"}, {L"1", L"2"}};
+    for (const auto& t : typed) {
+        Type(L"swap", t.typed);
+        Key(VK_TAB);
+        EXPECT_EQ(Value(L"swap"), t.value) << Utf8(t.typed);
+    }
+}
+
+// A data file name that is the short 8.3 name of a template file passed the checks, which
+// compared names, and saving wrote the data over the definition: the form was broken for good.
+// A second link to the template is the same file under another name too.
+TEST_F(FormContainerTest, OtherNamesOfTheTemplateFilesAreKnownByTheirFile)
+{
+    wchar_t shortPath[MAX_PATH] = L"";
+    const DWORD length = ::GetShortPathNameW(m_folder.File(L"form-definition.xml").c_str(), shortPath, MAX_PATH);
+    const std::wstring shortFull = length > 0 && length < MAX_PATH ? shortPath : L"";
+    const std::wstring shortName = shortFull.substr(shortFull.find_last_of(L'\\') + 1);
+    ASSERT_FALSE(shortName.empty());
+    if (_wcsicmp(shortName.c_str(), L"form-definition.xml") == 0) GTEST_SKIP() << "this file system keeps no short names";
+    ASSERT_TRUE(::CreateHardLinkW(m_folder.File(L"模板副本.xml").c_str(), m_folder.File(L"form.cll").c_str(), nullptr));
+    for (const std::wstring& alias : {shortName, std::wstring(L"模板副本.xml")}) {
+        SCOPED_TRACE(Utf8(alias));
+        for (int kind : {FormShowNew, FormShowData}) {
+            Show(kind, alias);
+            ASSERT_TRUE(Form().IsFormLoaded()) << Utf8(Form().GetErrorText().GetData());
+            Type(L"name", L"示例");
+            Type(L"income", L"1");
+            const std::wstring saved = Form().Save().GetData();
+            ASSERT_FALSE(saved.empty()) << Utf8(Form().GetErrorText().GetData());
+            EXPECT_NE(saved.find(L"\\demo-"), std::wstring::npos) << "a new data file: " << Utf8(saved);
+            EXPECT_EQ(m_folder.Read(L"form-definition.xml"), kDefinition);
+            EXPECT_EQ(m_folder.Read(L"form.cll"), kTemplate);
+            ::DeleteFileW(saved.c_str());
+        }
+    }
+}

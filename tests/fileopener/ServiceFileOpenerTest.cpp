@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <cwctype>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,41 @@ TEST_F(ServiceFileOpenerTest, ProgramsAndScriptsAreRecognisedByTheirType)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsRunnableFileType(c.name), c.runnable) << Utf8(c.name);
+    }
+}
+
+// The whole list of types the shell runs as code, in any letter case: a type dropped from it
+// (".com" once was) opens without the question, and the table above samples only a few.
+TEST(RunnableFileTypes, EveryProgramAndScriptTypeOfTheList)
+{
+    const wchar_t* const kTypes[] = {
+        L"exe", L"com", L"scr", L"pif", L"cpl", L"dll", L"ocx", L"sys", L"drv",
+        L"bat", L"cmd", L"vbs", L"vbe", L"vb", L"js", L"jse", L"wsf", L"wsh", L"ws", L"wsc",
+        L"ps1", L"ps1xml", L"ps2", L"ps2xml", L"psc1", L"psc2", L"psm1", L"psd1", L"msh", L"msh1",
+        L"msh2", L"mshxml", L"msh1xml", L"msh2xml",
+        L"msi", L"msp", L"mst", L"msc", L"appx", L"appxbundle", L"msix", L"msixbundle",
+        L"application", L"appref-ms", L"gadget", L"xbap", L"xll",
+        L"hta", L"chm", L"hlp", L"inf", L"ins", L"isp", L"reg", L"scf", L"sct", L"shb", L"shs",
+        L"lnk", L"url", L"website", L"settingcontent-ms", L"library-ms", L"search-ms", L"diagcab",
+        L"jar", L"py", L"pyw",
+    };
+    for (const wchar_t* type : kTypes) {
+        std::wstring upper = type;
+        for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+        for (const std::wstring& ext : {std::wstring(type), upper}) {
+            EXPECT_TRUE(IsRunnableFileType((L"补丁." + ext).c_str())) << Utf8(ext.c_str());
+            EXPECT_FALSE(IsRunnableFileType((L"补丁." + ext + L".txt").c_str())) << Utf8(ext.c_str());
+        }
+    }
+}
+
+// A name from the service is joined to a folder only up to the longest leaf a file system
+// stores: 255 characters (UTF-16 units), whatever script they are in.
+TEST(ServiceFileNames, LeafNamesUpTo255Characters)
+{
+    for (wchar_t c : {L'a', L'长'}) {
+        EXPECT_TRUE(IsServiceFileName((std::wstring(251, c) + L".pdf").c_str()));
+        EXPECT_FALSE(IsServiceFileName((std::wstring(252, c) + L".pdf").c_str()));
     }
 }
 

@@ -71,3 +71,32 @@ TEST(CDecimalTest, OverflowIsRefusedNotWrapped)
     EXPECT_EQ(product.ToString(), L"1.851851835185185170");
     EXPECT_FALSE(D(L"4000000000000000000").Multiply(D(L"3.00"), product));
 }
+
+// A product with more than 18 decimals was rounded to 18 first and then to the result's own
+// decimals, so 0.00499999999999999995 came out as 0.01: each of these rounds the exact product.
+TEST(CDecimalTest, ProductsBeyondEighteenDecimalsRoundOnce)
+{
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        const wchar_t* plus; // added to the product before it is rounded
+        int scale;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"0.0000000005", L"9999999.9999999999", L"0", 2, L"0.00"},   // 0.00499999999999999995
+        {L"-0.0000000005", L"9999999.9999999999", L"0", 2, L"0.00"},  // rounds toward zero too
+        {L"0.0000000005", L"10000000.0000000001", L"0", 2, L"0.01"},  // 0.00500000000000000005
+        {L"0.0000000005", L"9999999.9999999999", L"1", 2, L"1.00"},   // the side survives a sum
+        {L"0.0000000005", L"9999999.9999999999", L"-1", 2, L"-1.00"},  // -0.99500000000000000005
+        {L"-0.0000000005", L"9999999.9999999999", L"-1", 2, L"-1.00"}, // -1.00499999999999999995
+        {L"0.0000000005", L"9999999.9999999999", L"0", 18, L"0.005000000000000000"}, // its own 18 decimals
+        {L"0.000000005", L"0.5", L"0", 9, L"0.000000003"},             // exact halves still round up
+    };
+    for (const Case& c : cases) {
+        CDecimal product, sum, rounded;
+        ASSERT_TRUE(D(c.a).Multiply(D(c.b), product)) << c.a;
+        ASSERT_TRUE(product.Add(D(c.plus), sum));
+        ASSERT_TRUE(sum.Round(c.scale, rounded));
+        EXPECT_EQ(rounded.ToString(), c.expected) << c.a << " x " << c.b << " + " << c.plus;
+    }
+}

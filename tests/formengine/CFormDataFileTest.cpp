@@ -88,6 +88,10 @@ TEST_F(DataFileTest, ForeignOrBrokenFilesAreRefusedWhole)
         {Data(L"<group id=\"inv\"><row><value field=\"name\">1</value></row></group>"), L"重复行组没有项目 \"name\""},
         {Data(L"<value field=\"name\">x</value><extra/>"), L"未知的元素 <extra>"},
         {L"<form-data version=\"1\" form=\"T1\" form-version=\"1\"><value field=\"name\">x</value>", L"第1行"},
+        // The parser ends a text at U+0000: these values used to load cut short, without a word.
+        {Data(L"<value field=\"name\">ab&#0;cd</value>"), L"第1行: 含有空字符"},
+        {Data(L"<value field=\"name\">ab&#x000;cd</value>"), L"含有空字符"},
+        {Data(std::wstring(L"<value field=\"name\">ab") + L'\0' + L"cd</value>"), L"含有空字符"},
     };
     for (const Case& c : cases) {
         std::wstring error;

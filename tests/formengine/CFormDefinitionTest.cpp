@@ -46,6 +46,53 @@ TEST(CFormDefinitionTest, ReadsFieldsGroupsAndRules)
     EXPECT_EQ(CheckFieldValue(def.Fields()[0], L"91350100M000100Y44"), L"统一社会信用代码的校验位不对");
 }
 
+// What Validate accepts is what Save writes: one normalisation for both. Before, a credit code
+// with spaces around it failed the check though the save would have trimmed it, a lowercase x
+// was saved as typed, spaces alone filled a required text, and an amount too large for its
+// cents passed and was saved without them.
+TEST(CFormDefinitionTest, ValuesAreCheckedAsTheyAreSaved)
+{
+    CFormDefinition def;
+    std::wstring error;
+    ASSERT_TRUE(def.LoadText(Definition(L"<field id=\"name\" required=\"true\"/><field id=\"code\" format=\"credit-code\"/>"
+                                        L"<field id=\"id\" format=\"id-number\"/><field id=\"sum\" type=\"amount\"/>"
+                                        L"<field id=\"paid\" type=\"amount\" min=\"0\"/><field id=\"n\" type=\"integer\"/>"
+                                        L"<field id=\"rate\" type=\"decimal\" scale=\"10\" max=\"1000000000\"/>"),
+                             error))
+        << Utf8(error);
+    const wchar_t* kAmountRange = L"必须是 -92233720368547758.08 到 92233720368547758.07 之间的金额";
+    const struct {
+        int field;
+        const wchar_t* text;
+        const wchar_t* problem;
+        const wchar_t* saved; // what Save writes when there is no problem
+    } cases[] = {
+        {0, L"   ", L"必须填写", nullptr},
+        {0, L" 某 ", L"", L" 某 "},
+        {1, L" 91350100M000100Y43 ", L"", L"91350100M000100Y43"},
+        {1, L"  ", L"", L""},
+        {2, L"11010519491231002x", L"", L"11010519491231002X"},
+        {2, L" 11010519491231002X\t", L"", L"11010519491231002X"},
+        {3, L"92233720368547758.07", L"", L"92233720368547758.07"},
+        {3, L"92233720368547759", kAmountRange, nullptr},
+        {3, L"-92233720368547759", kAmountRange, nullptr},
+        {3, L"92233720368547758.08", kAmountRange, nullptr},
+        {3, L"99999999999999999999", kAmountRange, nullptr},
+        {3, L"1.234", L"必须是金额", nullptr},
+        {4, L"9223372036854775807", L"必须是 0 到 92233720368547758.07 之间的金额", nullptr},
+        {5, L"9223372036854775807", L"", L"9223372036854775807"},
+        {6, L"922337204", L"必须是 -922337203.6854775808 到 922337203.6854775807 之间的最多 10 位小数的数", nullptr},
+    };
+    for (const auto& c : cases) {
+        const CFieldDef& f = def.Fields()[static_cast<size_t>(c.field)];
+        EXPECT_EQ(CheckFieldValue(f, c.text), c.problem) << Utf8(c.text);
+        if (!c.saved) continue;
+        const std::wstring saved = NormalizeFieldValue(f, c.text);
+        EXPECT_EQ(saved, c.saved) << Utf8(c.text);
+        EXPECT_EQ(CheckFieldValue(f, saved), L"") << Utf8(saved);
+    }
+}
+
 // Each of these used to be a question of whether the reader would crash, hang or half-load;
 // each must be one clear message naming the problem.
 TEST(CFormDefinitionTest, HostileDefinitionsGiveOneClearMessage)

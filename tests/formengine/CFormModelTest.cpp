@@ -155,6 +155,37 @@ TEST(CFormModelTest, DefinitionErrorsOfFormulas)
     }
 }
 
+// A required field that no one can fill in used to load, and then no form of it could ever
+// be saved ("必须填写" for a field that is not on the screen): the definition names it.
+TEST(CFormModelTest, RequiredFieldsMustBeFillable)
+{
+    const struct {
+        const wchar_t* fields;
+        const wchar_t* lines; // the template shows a and these
+        const wchar_t* expected; // part of the message, nullptr when the form builds
+    } cases[] = {
+        {L"<field id=\"code\" label=\"信用代码\" required=\"true\"/>", L"", L"必填项目 code (信用代码) 不在模板"},
+        {L"<field id=\"code\" required=\"true\" readonly=\"true\"/>", L"code", L"必填项目 code (code) 是只读的"},
+        {L"<field id=\"ok\" type=\"check\" required=\"true\"/>", L"", L"必填项目 ok"},
+        {L"<group id=\"g\"><field id=\"x\" required=\"true\"/></group>", L"", L"必填项目 x"},
+        {L"<field id=\"code\" required=\"true\" default=\"A1\"/>", L"", nullptr},  // its default fills it
+        {L"<field id=\"code\" required=\"true\"/>", L"code", nullptr},
+        {L"<field id=\"acct\" required=\"true\" bind=\"account\"/>", L"", nullptr}, // the client fills it
+        {L"<group id=\"g\" rows=\"0\"><field id=\"x\" required=\"true\"/></group>", L"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::wstring lines = Line(1, L"a");
+        if (*c.lines) lines += Line(2, c.lines);
+        CFormModel model;
+        std::wstring error;
+        const bool built = Build(model, Template(lines), Definition(L"<field id=\"a\"/>" + std::wstring(c.fields)), error);
+        EXPECT_EQ(built, c.expected == nullptr) << std::string(error.begin(), error.end());
+        if (c.expected) {
+            EXPECT_NE(error.find(c.expected), std::wstring::npos) << std::string(error.begin(), error.end());
+        }
+    }
+}
+
 // A formula of a megabyte, and one nested far deeper than people write, used to be able to
 // exhaust the stack; both are definition errors now.
 TEST(CFormModelTest, HugeAndDeepFormulasAreRefused)

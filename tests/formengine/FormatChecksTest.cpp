@@ -1,5 +1,6 @@
 #include "FormEngine/FormatChecks.h"
 #include <gtest/gtest.h>
+#include <windows.h>
 
 using namespace FormEngine;
 
@@ -9,6 +10,9 @@ TEST(FormatChecksTest, CreditCodeCheckCharacter)
     EXPECT_TRUE(IsCreditCode(L"91350100M000100Y43"));
     EXPECT_TRUE(IsCreditCode(L"91110000600037341L"));
     EXPECT_EQ(CreditCodeCheckChar(L"91350100M000100Y4"), L'3');
+    // The weighted sum of these seventeen is 1612, a multiple of 31: the check character is 0.
+    EXPECT_EQ(CreditCodeCheckChar(L"91350100M000100Y3"), L'0');
+    EXPECT_TRUE(IsCreditCode(L"91350100M000100Y30"));
     const wchar_t* bad[] = {L"91350100M000100Y44", L"91350100M000100Y4", L"91350100M000100Y43X",
                             L"91350100M000100I43", L"91350100m000100y43", L""};
     for (const wchar_t* t : bad) EXPECT_FALSE(IsCreditCode(t)) << t;
@@ -19,10 +23,49 @@ TEST(FormatChecksTest, IdentityNumberCheckAndBirthDate)
     // The examples of the number's standard.
     EXPECT_TRUE(IsIdentityNumber(L"11010519491231002X"));
     EXPECT_TRUE(IsIdentityNumber(L"11010519491231002x"));
-    EXPECT_TRUE(IsIdentityNumber(L"440524188001010014"));
     EXPECT_EQ(IdentityCheckChar(L"44052418800101001"), L'4');
-    const wchar_t* bad[] = {L"110105194912310021", L"110105194913310024", L"11010519490230002X", L"1101051949123100"};
+    // 440524188001010014 has a right check character but a birth date before 1900.
+    const wchar_t* bad[] = {L"110105194912310021", L"110105194913310024", L"11010519490230002X", L"1101051949123100",
+                            L"440524188001010014"};
     for (const wchar_t* t : bad) EXPECT_FALSE(IsIdentityNumber(t)) << t;
+}
+
+namespace {
+
+// An identity number of a person born on the day `days` from today (local time).
+std::wstring IdentityBornDaysFromToday(int days)
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    FILETIME ft;
+    ::SystemTimeToFileTime(&now, &ft);
+    ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart += static_cast<long long>(days) * 24 * 3600 * 10000000LL;
+    ft = FILETIME{t.LowPart, t.HighPart};
+    SYSTEMTIME day;
+    ::FileTimeToSystemTime(&ft, &day);
+    wchar_t first17[20];
+    swprintf(first17, 20, L"110105%04u%02u%02u002", day.wYear, day.wMonth, day.wDay);
+    return first17 + std::wstring(1, IdentityCheckChar(first17));
+}
+
+} // namespace
+
+// Birth dates in the future and before 1900 used to pass as long as the day was real.
+TEST(FormatChecksTest, IdentityBirthDateLiesBetween1900AndToday)
+{
+    const struct {
+        std::wstring first17;
+        bool valid;
+    } cases[] = {
+        {L"11010518991231002", false}, {L"11010519000101002", true}, {L"11010529991231002", false},
+    };
+    for (const auto& c : cases) {
+        const std::wstring number = c.first17 + std::wstring(1, IdentityCheckChar(c.first17));
+        EXPECT_EQ(IsIdentityNumber(number), c.valid) << std::string(number.begin(), number.end());
+    }
+    EXPECT_TRUE(IsIdentityNumber(IdentityBornDaysFromToday(0)));
+    EXPECT_FALSE(IsIdentityNumber(IdentityBornDaysFromToday(1)));
 }
 
 TEST(FormatChecksTest, PhonesDigitsAndDates)

@@ -241,6 +241,30 @@ TEST_F(FormWindowTest, BothPathsJoinTheFolderWithOneSeparator)
     }
 }
 
+// The window used to join any data file name to the folder, so "..\\outside.xml" was read and
+// written outside it. A name that its own ResolveFilePath refuses leaves the data path empty.
+TEST_F(FormWindowTest, DataFileNamesOutsideTheFolderAreRefused)
+{
+    for (const wchar_t* name : {L"..\\outside.xml", L"sub\\..\\..\\outside.xml", L"C:\\outside.xml", L"\\outside.xml",
+                                L"outside.xml:stream", L"NUL"}) {
+        CVozadizWnd window(m_strFolder.c_str(), name, kFormWindowModify);
+        EXPECT_TRUE(window.GetDataPath().IsEmpty()) << Utf8(name);
+    }
+    // Filled in and saved, such a form lands inside the folder and nothing is written outside.
+    const std::vector<std::wstring> outside = FileNames(m_strLocal);
+    CVozadizWnd window(m_strFolder.c_str(), L"..\\new-outside.xml", kFormWindowFill);
+    const int result = Run(window, [&](HWND h) {
+        ASSERT_TRUE(TypeInto(h, L"income", L"10"));
+        FormDriver::PressTab(h);
+        EXPECT_TRUE(TestDriver::Click(h, L"BtnOk"));
+    });
+    EXPECT_EQ(result, kFormWindowSaved);
+    const std::wstring saved = window.GetDataPath().GetData();
+    EXPECT_EQ(saved.rfind(m_strFolder + L"\\", 0), 0u) << Utf8(saved.c_str());
+    EXPECT_EQ(FileNames(m_strLocal), outside);
+    ExpectTemplatesUnchanged();
+}
+
 TEST_F(FormWindowTest, OnlyNamesInsideTheFormFolderResolve)
 {
     CVozadizWnd window(L"C:\\forms\\f", L"", kFormWindowFill);

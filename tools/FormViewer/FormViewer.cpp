@@ -10,7 +10,6 @@
 #include "pages/CVozadizWnd.h"
 #include "UniqueHandle.h"
 #include <shlwapi.h>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -22,10 +21,19 @@ struct CFormViewerOptions {
     int nMode = kFormWindowFill;
 };
 
-int Usage(const wchar_t* pstrProblem)
+void PrintOut(const std::wstring& text)
 {
-    fwprintf(stderr, L"FormViewer: %ls\nusage: FormViewer <form folder> [--data name] [--mode fill|modify|view] "
-                     L"[--screenshot out.png]\n", pstrProblem);
+    ToolMain::Print(STD_OUTPUT_HANDLE, L"FormViewer: " + text + L"\n");
+}
+
+void PrintError(const std::wstring& text)
+{
+    ToolMain::Print(STD_ERROR_HANDLE, L"FormViewer: " + text + L"\n");
+}
+
+int Usage(const std::wstring& problem)
+{
+    PrintError(problem + L"\nusage: FormViewer <form folder> [--data name] [--mode fill|modify|view] [--screenshot out.png]");
     return 2;
 }
 
@@ -51,7 +59,7 @@ int ParseOptions(int argc, wchar_t** argv, CFormViewerOptions& options)
         } else if (arg == L"--screenshot" && bHasValue) {
             options.strScreenshot = Handles::FullPathOf(argv[++i]);
         } else if (arg.rfind(L"--", 0) == 0) {
-            return Usage((L"unknown or incomplete option " + arg).c_str());
+            return Usage(L"unknown or incomplete option " + arg);
         } else if (options.strFolder.empty()) {
             options.strFolder = Handles::FullPathOf(arg);
         } else {
@@ -99,14 +107,14 @@ void CALLBACK ScreenshotTick(HWND, UINT, UINT_PTR nTimer, DWORD)
     // One more round of painting, so the cells have their final places.
     ::UpdateWindow(g_job.hWnd);
     if (bReady && SavePicture(g_job.hWnd, g_job.strPath)) {
-        wprintf(L"FormViewer: %ls\n", g_job.strPath.c_str());
+        PrintOut(g_job.strPath);
         g_job.nResult = 0;
     } else {
-        fwprintf(stderr, L"FormViewer: no picture of the form\n");
+        PrintError(L"no picture of the form");
     }
     // The picture then shows why; the exit code tells a script that the form is not right.
     if (pForm != nullptr && !pForm->IsFormLoaded()) {
-        fwprintf(stderr, L"FormViewer: %ls\n", pForm->GetErrorText().GetData());
+        PrintError(pForm->GetErrorText().GetData());
         g_job.nResult = 3;
     }
     ::PostMessageW(g_job.hWnd, WM_CLOSE, 0, 0);
@@ -116,9 +124,12 @@ int RunViewer(const CFormViewerOptions& options)
 {
     CVozadizWnd window(options.strFolder.c_str(), options.strData.c_str(), options.nMode);
     if (window.GetHWND() == nullptr) {
-        fwprintf(stderr, L"FormViewer: the editing window could not be built (skin missing?)\n");
+        PrintError(L"the editing window could not be built (skin missing?)");
         return 1;
     }
+    // The window refuses a data file name that would leave the form folder.
+    if (!options.strData.empty() && window.GetDataPath().IsEmpty())
+        return Usage(L"--data " + options.strData + L": not the name of a file inside the form folder");
     const bool bScreenshot = !options.strScreenshot.empty();
     if (bScreenshot) {
         g_job = CScreenshotJob{window.GetHWND(), options.strScreenshot, ::GetTickCount(), 1};
@@ -126,8 +137,8 @@ int RunViewer(const CFormViewerOptions& options)
     }
     const UINT nCode = window.ShowModal();
     if (bScreenshot) return g_job.nResult;
-    if (nCode == kFormWindowSaved) wprintf(L"FormViewer: saved %ls\n", window.GetDataPath().GetData());
-    else wprintf(L"FormViewer: closed without saving (%u)\n", nCode);
+    if (nCode == kFormWindowSaved) PrintOut(L"saved " + std::wstring(window.GetDataPath().GetData()));
+    else PrintOut(L"closed without saving (" + std::to_wstring(nCode) + L")");
     return 0;
 }
 

@@ -25,6 +25,27 @@ inline Handles::unique_hbitmap PaintToBitmap(DuiLib::CPaintManagerUI& manager, c
     return bitmap;
 }
 
+// Writes text whole to the standard output or error (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE):
+// as wide characters to a console, as UTF-8 to a file or a pipe. The C library's wide output
+// converts to the console's code page and stops at the first character it cannot convert,
+// so a Chinese message lost everything from its first Chinese character on.
+inline void Print(DWORD stream, const std::wstring& text)
+{
+    // The process's own standard handle: borrowed, never closed.
+    HANDLE out = ::GetStdHandle(stream);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || text.empty()) return;
+    DWORD mode = 0, written = 0;
+    if (::GetConsoleMode(out, &mode)) {
+        ::WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
+    ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
 // run's exit code; 1 after an unexpected failure, 2 when COM does not start.
 inline int Run(const wchar_t* pstrTool, const std::function<int()>& run)
 {

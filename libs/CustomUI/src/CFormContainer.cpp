@@ -5,6 +5,7 @@
 #include "FormEngine/CFormDataFile.h"
 #include "FormEngine/CFormModel.h"
 #include "FormEngine/CXmlSource.h"
+#include "FileIdentity.h"
 #include "ModulePath.h"
 #include "UniqueHandle.h"
 #include <algorithm>
@@ -114,6 +115,9 @@ struct CFormContainer::Impl : IFormCellOwner {
     void ShowError(const std::wstring& message);
     bool Load(const std::wstring& templatePath, int kind, const std::wstring& dataPath);
     bool Resolve(const std::wstring& name, std::wstring& path);
+    // Whether path names the template or the definition: by its name, or by the file it
+    // opens, so that a short name, another case or a second link of one is known too.
+    bool NamesTemplateFile(const std::wstring& path) const;
     // deferRows: a long form builds the lines below its first screen after the first paint.
     void Rebuild(bool deferRows = false);
     void BuildRest();
@@ -205,6 +209,15 @@ bool CFormContainer::Impl::Resolve(const std::wstring& name, std::wstring& path)
     return !path.empty();
 }
 
+bool CFormContainer::Impl::NamesTemplateFile(const std::wstring& path) const
+{
+    if (path.empty()) return false;
+    if (IsTemplateFileName(path)) return true;
+    for (const std::wstring* file : {&strTemplatePath, &strDefinitionPath})
+        if (!file->empty() && (SamePath(path, *file) || Handles::IsSameFile(path, *file))) return true;
+    return false;
+}
+
 bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, const std::wstring& dataPath)
 {
     Clear(); // the lines not built yet read the model about to go
@@ -238,8 +251,7 @@ bool CFormContainer::Impl::Load(const std::wstring& templatePath, int kind, cons
     }
     // A new form and a data path that names the template files both start from the defaults,
     // and saving them makes a new data file: the template files are never written.
-    const bool namesTemplate = IsTemplateFileName(dataPath) || SamePath(dataPath, strDefinitionPath) ||
-                               SamePath(dataPath, templatePath);
+    const bool namesTemplate = NamesTemplateFile(dataPath);
     const bool fromDefaults = kind == FormShowNew || dataPath.empty() || namesTemplate;
     if (!fromDefaults) {
         if (!IsPathFind(dataPath.c_str())) {
@@ -480,14 +492,19 @@ std::wstring CFormContainer::Impl::DisplayText(int field, int row) const
     return text;
 }
 
-// The value a cell's text stands for: a choice may be typed as its text or its value.
+// The value a cell's text stands for. A choice cell shows its option's text: while it still
+// shows the text of the value the model holds, it stands for that value (one option's text
+// may be another's value); typed text is matched against the texts first, then the values.
 std::wstring CFormContainer::Impl::ModelText(const CFormCellUI& cell) const
 {
     std::wstring text = Str(cell.GetText());
     const CFieldDef& f = pModel->Field(cell.Field());
-    if (f.type == FieldType::Choice)
-        for (const CFieldOption& o : f.options)
-            if (o.label == text || o.value == text) return o.value;
+    if (f.type != FieldType::Choice) return text;
+    if (text == DisplayText(cell.Field(), cell.Row())) return pModel->Text(cell.Field(), cell.Row());
+    for (const CFieldOption& o : f.options)
+        if (o.label == text) return o.value;
+    for (const CFieldOption& o : f.options)
+        if (o.value == text) return o.value;
     return text;
 }
 
@@ -826,7 +843,8 @@ DuiLib::CDuiString CFormContainer::Save()
             return L"";
         }
     }
-    if (IsTemplateFileName(target)) {
+    // Asked again just before the write: the file the path names may have changed since.
+    if (d.NamesTemplateFile(target)) {
         d.strError = L"不能把数据写入模板文件";
         return L"";
     }

@@ -131,7 +131,9 @@ bool CDecimal::Rescaled(int scale, CDecimal& out) const
     if (scale < m_nScale || scale > kMaxScale) return false;
     int64_t m = 0;
     if (__builtin_mul_overflow(m_nMantissa, kPow10[scale - m_nScale], &m)) return false;
+    const int8_t side = m_nSide;
     out = CDecimal(m, scale);
+    out.m_nSide = side;
     return true;
 }
 
@@ -148,14 +150,24 @@ bool CDecimal::Add(const CDecimal& other, CDecimal& out) const
     }
     if (__builtin_add_overflow(a.m_nMantissa, b.m_nMantissa, &sum)) return false;
     out = CDecimal(sum, scale);
+    out.m_nSide = Combined(a.m_nSide, b.m_nSide);
     return true;
 }
 
 bool CDecimal::Negate(CDecimal& out) const
 {
     if (m_nMantissa == INT64_MIN) return false;
+    const int8_t side = static_cast<int8_t>(-m_nSide);
     out = CDecimal(-m_nMantissa, m_nScale);
+    out.m_nSide = side;
     return true;
+}
+
+int8_t CDecimal::Combined(int8_t a, int8_t b)
+{
+    // Errors on opposite sides leave the side of their sum unknown.
+    if (a == 0 || a == b) return b;
+    return b == 0 ? a : 0;
 }
 
 bool CDecimal::Subtract(const CDecimal& other, CDecimal& out) const
@@ -171,16 +183,24 @@ bool CDecimal::Multiply(const CDecimal& other, CDecimal& out) const
     Wide product = Wide::Product(Magnitude(m_nMantissa), Magnitude(other.m_nMantissa));
     int scale = m_nScale + other.m_nScale;
     uint32_t dropped = 0;
+    bool inexact = false;
     while (scale > kMaxScale || !product.FitsIn(static_cast<uint64_t>(INT64_MAX) + 1)) {
         if (scale == 0) return false;
+        inexact = inexact || dropped != 0;
         dropped = product.DivideBy10();
         --scale;
     }
+    inexact = inexact || dropped != 0;
     uint64_t q = product.Low();
-    if (dropped >= 5 && __builtin_add_overflow(q, 1, &q)) return false;
+    const bool up = dropped >= 5;
+    if (up && __builtin_add_overflow(q, 1, &q)) return false;
+    const bool negative = (m_nMantissa < 0) != (other.m_nMantissa < 0);
     int64_t m = 0;
-    if (!Signed(q, (m_nMantissa < 0) != (other.m_nMantissa < 0), m)) return false;
+    if (!Signed(q, negative, m)) return false;
+    // Rounding up moved the magnitude above the exact product, rounding down below it.
+    const int8_t side = !inexact ? 0 : (up != negative) ? 1 : -1;
     out = CDecimal(m, scale);
+    out.m_nSide = side;
     return true;
 }
 
@@ -216,14 +236,21 @@ bool CDecimal::Round(int scale, CDecimal& out) const
 {
     scale = std::clamp(scale, 0, kMaxScale);
     if (scale >= m_nScale) return Rescaled(scale, out);
-    uint64_t divisor = static_cast<uint64_t>(kPow10[m_nScale - scale]);
-    uint64_t magnitude = Magnitude(m_nMantissa);
-    uint64_t q = 0;
+    const uint64_t divisor = static_cast<uint64_t>(kPow10[m_nScale - scale]);
+    const uint64_t magnitude = Magnitude(m_nMantissa);
+    const uint64_t remainder = magnitude % divisor;
+    const bool negative = m_nMantissa < 0;
+    uint64_t q = magnitude / divisor;
+    // A value exactly half way only because a product's dropped decimals were rounded up lies
+    // below the half: it rounds toward zero, as the exact product does.
+    const bool tieFromAbove = remainder == divisor - remainder && m_nSide == (negative ? -1 : 1);
+    if (!tieFromAbove && !RoundQuotient(q, remainder, divisor, q)) return false;
     int64_t m = 0;
-    if (!RoundQuotient(magnitude / divisor, magnitude % divisor, divisor, q) || !Signed(q, m_nMantissa < 0, m)) {
-        return false;
-    }
+    if (!Signed(q, negative, m)) return false;
+    const bool up = q != magnitude / divisor;
+    const int8_t side = remainder == 0 ? m_nSide : (up != negative) ? 1 : -1;
     out = CDecimal(m, scale);
+    out.m_nSide = side;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "FormEngine/CXmlSource.h"
 #include "FormEngine/FormatChecks.h"
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <iterator>
 #include <cwctype>
@@ -93,15 +94,42 @@ std::wstring NumberNoun(const CFieldDef& f)
     }
 }
 
-// "必须是不小于 0 的金额": what a value of the field must be, in one phrase.
-std::wstring Expected(const CFieldDef& f)
+// "必须是不小于 0 的金额": what a value of the field must be, in one phrase. withLimits also
+// names the largest and smallest values the field's decimals can hold where its own min and
+// max say nothing tighter.
+std::wstring Expected(const CFieldDef& f, bool withLimits = false)
 {
     const bool date = f.type == FieldType::Date;
     std::wstring noun = date ? L"日期 (年-月-日)" : NumberNoun(f);
+    if (withLimits && !date) {
+        const int scale = f.type == FieldType::Integer ? 0 : f.scale;
+        const CDecimal lowest(INT64_MIN, scale), highest(INT64_MAX, scale);
+        const std::wstring low = f.hasMin && f.minValue.Compare(lowest) > 0 ? f.minText : lowest.ToString();
+        const std::wstring high = f.hasMax && f.maxValue.Compare(highest) < 0 ? f.maxText : highest.ToString();
+        return L"必须是 " + low + L" 到 " + high + L" 之间的" + noun;
+    }
     if (f.hasMin && f.hasMax) return L"必须是 " + f.minText + L" 到 " + f.maxText + L" 之间的" + noun;
     if (f.hasMin) return std::wstring(date ? L"必须是不早于 " : L"必须是不小于 ") + f.minText + L" 的" + noun;
     if (f.hasMax) return std::wstring(date ? L"必须是不晚于 " : L"必须是不大于 ") + f.maxText + L" 的" + noun;
     return L"必须是" + noun;
+}
+
+// A sign, digits and at most maxDecimals decimals, whether or not the digits fit a mantissa.
+bool IsPlainNumber(const std::wstring& text, int maxDecimals)
+{
+    size_t i = text.empty() || (text[0] != L'-' && text[0] != L'+') ? 0 : 1;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == L'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (text[i] < L'0' || text[i] > L'9') return false;
+        ++digits;
+        if (point) ++decimals;
+    }
+    return digits > 0 && decimals <= maxDecimals;
 }
 
 // "2024-1-5" and "2024/01/05" as "2024-01-05".
@@ -127,6 +155,16 @@ std::wstring CanonicalDate(const std::wstring& text)
     return buf;
 }
 
+// A text of a named format as it is checked and saved: without surrounding spaces, and an
+// identity number's check character x as the X it stands for.
+std::wstring FormattedText(const CFieldDef& f, const std::wstring& text)
+{
+    if (f.format == FieldFormat::None) return text;
+    std::wstring t = Trimmed(text);
+    if (f.format == FieldFormat::IdentityNumber && t.size() == 18 && t[17] == L'x') t[17] = L'X';
+    return t;
+}
+
 std::wstring CheckText(const CFieldDef& f, const std::wstring& text)
 {
     const int length = static_cast<int>(text.size());
@@ -142,11 +180,8 @@ std::wstring CheckText(const CFieldDef& f, const std::wstring& text)
         return L"不是有效的统一社会信用代码 (18 位数字或大写字母)";
     case FieldFormat::IdentityNumber:
         if (IsIdentityNumber(text)) return L"";
-        if (text.size() == 18 && IdentityCheckChar(text) != 0) {
-            int day = 0;
-            std::wstring birth = text.substr(6, 4) + L"-" + text.substr(10, 2) + L"-" + text.substr(12, 2);
-            return ParseDate(birth, day) ? L"居民身份证号码的校验位不对" : L"居民身份证号码中的出生日期不对";
-        }
+        if (text.size() == 18 && IdentityCheckChar(text) != 0)
+            return HasIdentityBirthDate(text) ? L"居民身份证号码的校验位不对" : L"居民身份证号码中的出生日期不对";
         return L"不是有效的居民身份证号码 (18 位)";
     case FieldFormat::Phone: return IsPhoneNumber(text) ? L"" : L"不是有效的电话号码 (手机号或 区号-号码)";
     default: return L"";
@@ -174,13 +209,22 @@ std::wstring CheckFieldValue(const CFieldDef& f, const std::wstring& text)
 {
     if (text.empty()) return f.required ? L"必须填写" : L"";
     switch (f.type) {
-    case FieldType::Text: return CheckText(f, text);
+    case FieldType::Text: {
+        const std::wstring value = FormattedText(f, text);
+        // Spaces alone fill nothing in.
+        if (value.empty() || (f.required && Trimmed(value).empty())) return f.required ? L"必须填写" : L"";
+        return CheckText(f, value);
+    }
     case FieldType::Integer:
     case FieldType::Amount:
     case FieldType::Decimal: {
-        CDecimal v;
-        if (!ParseNumber(f, text, v) || (f.hasMin && v.Compare(f.minValue) < 0) || (f.hasMax && v.Compare(f.maxValue) > 0))
-            return Expected(f);
+        const int scale = f.type == FieldType::Integer ? 0 : f.scale;
+        CDecimal v, kept;
+        // A number whose digits the field cannot keep with its decimals would be saved
+        // without them, or overflow every line computed from it: it is refused here.
+        if (!ParseNumber(f, text, v)) return Expected(f, IsPlainNumber(Trimmed(text), scale));
+        if (!v.Round(scale, kept)) return Expected(f, true);
+        if ((f.hasMin && v.Compare(f.minValue) < 0) || (f.hasMax && v.Compare(f.maxValue) > 0)) return Expected(f);
         return L"";
     }
     case FieldType::Date: {
@@ -216,8 +260,7 @@ std::wstring NormalizeFieldValue(const CFieldDef& f, const std::wstring& text)
         int day = 0;
         return ParseDate(canonical, day) ? canonical : text;
     }
-    case FieldType::Text:
-        return f.format == FieldFormat::None ? text : Trimmed(text);
+    case FieldType::Text: return FormattedText(f, text);
     default: return text;
     }
 }

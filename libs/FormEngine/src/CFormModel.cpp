@@ -63,7 +63,8 @@ bool CFormModel::Build(CFormDefinition definition, CFormTemplate formTemplate, s
     m_fieldLine.assign(n, 0);
     m_fieldPosition.assign(n, INT_MAX);
     m_lineFields.clear();
-    if (!BindTemplate(error) || !CompileFormulas(error) || !OrderFormulas(error)) return false;
+    if (!BindTemplate(error) || !CheckRequiredFieldsFillable(error) || !CompileFormulas(error) || !OrderFormulas(error))
+        return false;
     Reset();
     return true;
 }
@@ -103,6 +104,24 @@ bool CFormModel::BindTemplate(std::wstring& error)
                 }
             }
         }
+    }
+    return true;
+}
+
+bool CFormModel::CheckRequiredFieldsFillable(std::wstring& error) const
+{
+    const auto& fields = m_def.Fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const CFieldDef& f = fields[i];
+        if (!f.required || f.IsComputed() || f.binding != FieldBinding::None) continue;
+        const bool shown = m_fieldPosition[i] != INT_MAX;
+        if (shown && !f.readOnly) continue;
+        // A group the template leaves out and that starts without lines never gets one.
+        if (!shown && f.group >= 0 && m_def.Groups()[f.group].initialRows == 0) continue;
+        if (CheckFieldValue(f, f.defaultText).empty()) continue;
+        error = m_def.SourceName() + L" 第" + std::to_wstring(f.sourceLine) + L"行: 必填项目 " + f.id + L" (" + f.label + L") " +
+                (shown ? L"是只读的, 又没有默认值" : L"不在模板 " + m_tmpl.SourceName() + L" 中") + L", 无法填写, 表单也就无法保存";
+        return false;
     }
     return true;
 }

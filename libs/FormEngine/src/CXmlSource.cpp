@@ -30,6 +30,23 @@ bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
     return true;
 }
 
+// The offset of a character U+0000, written as itself or as a character reference (&#0;,
+// &#x00;), or npos. XML has no such character, and the parser would end the text at it, so
+// a value would lose everything after it without a word.
+size_t FindNullCharacter(const std::wstring& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\0') return i;
+        if (text[i] != L'&' || i + 2 >= text.size() || text[i + 1] != L'#') continue;
+        size_t j = i + 2;
+        if (text[j] == L'x' || text[j] == L'X') ++j;
+        const size_t digits = j;
+        while (j < text.size() && text[j] == L'0') ++j;
+        if (j > digits && j < text.size() && text[j] == L';') return i;
+    }
+    return std::wstring::npos;
+}
+
 std::wstring ParseProblem(pugi::xml_parse_status status)
 {
     switch (status) {
@@ -115,6 +132,11 @@ bool CXmlSource::Parse(std::wstring& error)
     m_lineStarts.assign(1, 0);
     for (size_t i = 0; i < m_text.size(); ++i)
         if (m_text[i] == L'\n') m_lineStarts.push_back(i + 1);
+    const size_t null = FindNullCharacter(m_text);
+    if (null != std::wstring::npos) {
+        error = m_strName + L" 第" + std::to_wstring(LineAt(null)) + L"行: 含有空字符 (U+0000 或 &#0;), XML 中不允许";
+        return false;
+    }
     pugi::xml_parse_result result =
         m_doc.load_buffer_inplace(&m_text[0], m_text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
     if (!result) {

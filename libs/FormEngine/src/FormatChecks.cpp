@@ -1,4 +1,5 @@
 #include "FormEngine/FormatChecks.h"
+#include <windows.h>
 #include <cwchar>
 
 namespace FormEngine {
@@ -71,10 +72,20 @@ wchar_t IdentityCheckChar(const std::wstring& first17)
     return kCheck[sum % 11];
 }
 
+bool HasIdentityBirthDate(const std::wstring& text)
+{
+    if (!AllDigits(text, 6, 8)) return false;
+    const int year = Number(text, 6, 4), month = Number(text, 10, 2), day = Number(text, 12, 2);
+    if (year < 1900 || !IsRealDay(year, month, day)) return false;
+    // Nobody is born after today (the local day, as the user's calendar shows it).
+    SYSTEMTIME today;
+    ::GetLocalTime(&today);
+    return year * 10000 + month * 100 + day <= today.wYear * 10000 + today.wMonth * 100 + today.wDay;
+}
+
 bool IsIdentityNumber(const std::wstring& text)
 {
-    if (text.size() != 18 || !AllDigits(text, 0, 17)) return false;
-    if (!IsRealDay(Number(text, 6, 4), Number(text, 10, 2), Number(text, 12, 2))) return false;
+    if (text.size() != 18 || !AllDigits(text, 0, 17) || !HasIdentityBirthDate(text)) return false;
     const wchar_t last = text[17] == L'x' ? L'X' : text[17];
     return IdentityCheckChar(text) == last;
 }

@@ -7,6 +7,8 @@ namespace FormEngine {
 // An exact decimal number: a 64-bit mantissa scaled by a power of ten (0 to 18 decimals).
 // Tax amounts need exact cents, so no binary floating point is used anywhere; every
 // operation checks for overflow and answers false instead of a wrong result.
+// A product with more decimals than fit keeps the side its dropped decimals lay on, so that
+// rounding it to fewer decimals later rounds the exact product once, not a rounded one again.
 class CDecimal {
 public:
     static constexpr int kMaxScale = 18;
@@ -47,8 +49,13 @@ public:
 private:
     [[nodiscard]] bool Rescaled(int scale, CDecimal& out) const; // only to more decimals
 
+    // The side of the exact value the mantissa lies on after a product dropped decimals:
+    // 1 above it, -1 below it, 0 exact (or not known).
+    static int8_t Combined(int8_t a, int8_t b);
+
     int64_t m_nMantissa = 0;
     int m_nScale = 0;
+    int8_t m_nSide = 0;
 };
 
 } // namespace FormEngine

@@ -78,6 +78,9 @@ private:
     CDecimal Value(int field, int row) const override;
 
     bool BindTemplate(std::wstring& error);
+    // A required field that nobody can fill in (not on the form, or read-only) and whose
+    // default does not fill it would keep every save from passing the check.
+    bool CheckRequiredFieldsFillable(std::wstring& error) const;
     bool CompileFormulas(std::wstring& error);
     bool OrderFormulas(std::wstring& error);
     void StoreText(int field, int row, const std::wstring& text);

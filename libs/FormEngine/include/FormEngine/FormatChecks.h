@@ -9,9 +9,12 @@ bool IsDigitsOnly(const std::wstring& text);
 // last one the check character computed from the other seventeen.
 bool IsCreditCode(const std::wstring& text);
 wchar_t CreditCodeCheckChar(const std::wstring& first17); // 0 when a character is not allowed
-// The resident identity number: 17 digits, a real birth date at positions 7 to 14, and the
-// ISO 7064 MOD 11-2 check character (a digit or X).
+// The resident identity number: 17 digits, a birth date at positions 7 to 14 that is a real
+// day from 1900-01-01 to today, and the ISO 7064 MOD 11-2 check character (a digit or X; a
+// lowercase x is taken for it).
 bool IsIdentityNumber(const std::wstring& text);
+// Whether positions 7 to 14 of an identity number hold such a birth date.
+bool HasIdentityBirthDate(const std::wstring& text);
 wchar_t IdentityCheckChar(const std::wstring& first17);
 // A mobile number (11 digits from 13 to 19) or a fixed line with its area code
 // ("010-12345678", "0571-8888888", an extension after a second dash).
