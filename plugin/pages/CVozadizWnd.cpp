@@ -50,7 +50,7 @@ int FormEventCodeOf(UINT uMsg)
 
 } // namespace
 
-CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode)
+CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode, const CModalOwner& owner)
     : m_strFolder(pstrFolder != nullptr ? pstrFolder : L""), m_nMode(nMode)
 {
     // Both paths go through JoinPath, so a folder without a trailing separator names the same
@@ -58,7 +58,8 @@ CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode
     m_strTemplatePath = JoinPath(m_strFolder, kTemplateName).GetData();
     const bool bHasData = pstrDataFileName != nullptr && *pstrDataFileName != L'\0';
     m_strDataPath = JoinPath(m_strFolder, bHasData ? pstrDataFileName : kDefinitionName).GetData();
-    if (Create(nullptr, L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    if (!owner.MayShow()) return;
+    if (Create(owner.Get(), L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                CW_USEDEFAULT, CW_USEDEFAULT, nullptr) == nullptr) {
         CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,
                                 L"window not created (error %lu)", ::GetLastError());

@@ -243,7 +243,9 @@ TEST_F(DownloadPagesTest, OkForAFilePresentInTheFolderOpensItWithoutADownload)
         EXPECT_EQ(fs::path(m_recording.Opened()[0]), m_local / L"已在.qbxdoc");
         EXPECT_EQ(CountEvent(2), 1);
         EXPECT_EQ(CountEvent(1), 0);
-        EXPECT_EQ(Completions(), completions);
+        // The row now counts as downloaded, so the activity's completion is reported again.
+        EXPECT_EQ(Completions(), completions + 1);
+        EXPECT_EQ(CountLines(Calls(), L"ReportCompletion(\"7001\",1)"), 1) << "the only row is now downloaded";
         s_plugin->CloseAll();
     }
 }
@@ -369,7 +371,8 @@ TEST_F(DownloadPagesTest, NamesThatAreNotPlainFileNamesAreNeverFetchedOrOpened)
         ASSERT_TRUE(ClickLink(window, kTaxFiles, row, downloaded ? L"open" : L"down"));
         EXPECT_TRUE(TestDriver::AllAnswered());
     }
-    EXPECT_EQ(seen, std::vector<std::wstring>(static_cast<size_t>(id), kDownloadFailed));
+    // Trying again could not help, so the message does not ask for it.
+    EXPECT_EQ(seen, std::vector<std::wstring>(static_cast<size_t>(id), kInvalidFileName));
     EXPECT_EQ(Downloads(), 0) << "the service never gets such a name";
     EXPECT_EQ(CountLines(Calls(), L"ReportEvent(501,\"ctx\",\"80"), 0);
     EXPECT_EQ(m_temp.Files(), before);

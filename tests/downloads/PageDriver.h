@@ -22,6 +22,7 @@ namespace PageDriver {
 namespace fs = std::filesystem;
 
 constexpr wchar_t kDownloadFailed[] = L"下载失败，请重试";
+constexpr wchar_t kInvalidFileName[] = L"文件名无效，无法下载";
 
 // Quillbox.dll of one fixture folder, loaded for a whole suite (DuiLib's resource path
 // follows the module), and the readers a test made.

@@ -349,10 +349,28 @@ TEST_F(FormPageTest, ReportAllRefusesAnUnfilledRowAndMovesOnlyTheSentRows)
     EXPECT_EQ(State(0), L"已报送");
     EXPECT_EQ(State(1), L"已报送");
     EXPECT_EQ(State(2), L"已报送");
-    // Nothing was sent for this one, so it is not reported.
+    // Nothing was sent for this one, so it is not reported; the page-wide report stays, as
+    // rows in batch mode have no report of their own.
     EXPECT_EQ(State(3), L"已填写未报送");
-    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_TRUE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_TRUE(Control(L"BtnUpload")->IsEnabled());
     EXPECT_EQ(m_boxes.size(), 1u);
+
+    // With nothing to send it says the form is not filled, and sends nothing.
+    AnswerBox();
+    ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    EXPECT_EQ(m_boxes.back(), L"您有未填写表单");
+    EXPECT_EQ(ServiceFiles().size(), 3u);
+
+    // Once it has data it goes, and then there is nothing left to report.
+    AnswerEditorWithValues(L"40", L"4");
+    ASSERT_TRUE(ClickRow(3, L"modify"));
+    ASSERT_FALSE(Detail(3)->GetInfo().m_strFileName.IsEmpty());
+    ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    EXPECT_EQ(State(3), L"已报送");
+    EXPECT_EQ(ServiceFiles().size(), 4u) << "the reported forms were not sent again";
+    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_EQ(m_boxes.size(), 2u);
 }
 
 TEST_F(FormPageTest, AFailedReportKeepsTheStateAndSaysSo)
@@ -380,13 +398,16 @@ TEST_F(FormPageTest, AReportThatFailsHalfWayReportsNothing)
     WriteBytes(Join(FormFolder(L"乙表"), L"b.xml"), TestForm::DataFile("20", "2") + std::string(4096, ' '));
     WriteSettings("{\"failAfterBytes\": 1024}");
     Open({{301, 13, L"甲表", L"甲表", 1, L"a.xml"}, {302, 14, L"乙表", L"乙表", 1, L"b.xml"}}, {{101, "1"}});
+    AnswerBox();
     ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    ASSERT_TRUE(TestDriver::AllAnswered());
+    // Said as a single report says it.
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"上报失败，请重试"});
     EXPECT_EQ(State(0), L"已填写未报送");
     EXPECT_EQ(State(1), L"已填写未报送");
     EXPECT_TRUE(Control(L"BtnUpload")->IsEnabled());
     EXPECT_TRUE(ServiceFiles().empty());
     EXPECT_FALSE(Exists(StorePath(L"history.json")));
-    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(FormPageTest, AReportedFormOpensReadOnlyFetchingItsDataOnlyWhenMissing)
