@@ -12,6 +12,7 @@
 #include "reader/IReader.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +54,11 @@ public:
         TestDriver::PumpPending();
         return window;
     }
+
+    // The reader of the last Show.
+    IReader* LastReader() const { return m_readers.empty() ? nullptr : m_readers.back(); }
+    // A reader the test released itself.
+    void Forget(IReader* reader) { m_readers.erase(std::remove(m_readers.begin(), m_readers.end(), reader), m_readers.end()); }
 
     // Releases every reader and waits until the windows are gone.
     void CloseAll()
