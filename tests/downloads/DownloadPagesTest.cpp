@@ -505,9 +505,14 @@ TEST_F(DownloadPagesTest, AnotherActivityShownDuringADownloadLetsItFinishAndShow
     Handles::unique_handle go(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     control().SetDelay(L"DownloadFile", 10000, go.Get());
     HWND second = nullptr;
+    bool goneAtOnce = false;
     ModalSteps during([&] {
         if (TestDriver::FindWindowWithControl(L"progress") == nullptr) return false;
         EXPECT_TRUE(s_plugin->LastReader()->ShowActivity(L"host", 0, L"1002"));
+        // The first activity leaves the screen, transfer included, but its window waits for
+        // the transfer instead of destroying the progress window under it.
+        goneAtOnce = ::IsWindow(first) && !::IsWindowVisible(first) &&
+                     TestDriver::FindWindowWithControl(L"progress") == nullptr;
         for (HWND h = nullptr; (h = ::FindWindowExW(nullptr, h, TestUtil::kDetailWindowClass, nullptr)) != nullptr;) {
             if (h != first) second = h;
         }
@@ -519,6 +524,7 @@ TEST_F(DownloadPagesTest, AnotherActivityShownDuringADownloadLetsItFinishAndShow
     TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_YES, &seen), 2000);
     ASSERT_TRUE(ClickLink(first, kTaxFiles, 0, L"down"));
     ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(goneAtOnce);
     control().SetDelay(L"DownloadFile", 0);
     EXPECT_TRUE(TestDriver::PumpUntil([&] { return !::IsWindow(first); }));
     TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }, 4000);
