@@ -536,6 +536,7 @@ TEST_F(DownloadPagesTest, AnotherActivityShownDuringADownloadLetsItFinishAndShow
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(::IsWindowVisible(second));
     EXPECT_TRUE(::IsWindowEnabled(second));
+    EXPECT_EQ(::GetActiveWindow(), second);
 }
 
 TEST_F(DownloadPagesTest, ReleasingTheReaderWhileTheFileBoxIsOpenClosesTheBoxAndDownloadsNothing)
