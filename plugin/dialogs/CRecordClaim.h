@@ -1,9 +1,10 @@
 #pragma once
 // Records held by a running transfer. The worker thread hands its records to the channel
 // service, which reads and writes them, so until the transfer has returned no other transfer
-// may be given them and the rows must not change them. The detail window stays enabled while
-// a progress window runs, so a second action on the same row is possible: rows ask
-// ProgressWindow::IsRecordBusy and skip the action silently when it answers true.
+// may be given them and the rows must not change them. A progress window owned by the
+// detail window disables it, but not every caller owns its progress window and a message can
+// still reach a disabled window, so a second action on the same row stays possible: rows and
+// pages ask ProgressWindow::IsRecordBusy and skip the action silently when it answers true.
 // User-interface thread only; the set takes no lock.
 #include <vector>
 

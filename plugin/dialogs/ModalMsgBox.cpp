@@ -12,13 +12,14 @@ using namespace DuiLib;
 namespace {
 
 // Runs one box and answers its result and the folder it chose.
-int RunFileMessageBox(LPCTSTR pstrName, LPCTSTR pstrFolder, CDuiString& strChosen)
+int RunFileMessageBox(LPCTSTR pstrName, LPCTSTR pstrFolder, CDuiString& strChosen, const CModalOwner& owner)
 {
+    if (!owner.MayShow()) return kFileBoxGiveUp;
     try {
         BaseLib::CTString description;
         description.Format(L"{p}{c #4291b4}名称：{/c}%s{/p}", pstrName ? pstrName : L"");
         ModalMsgBox box(pstrName, description, pstrFolder);
-        if (!box.Create(nullptr, L"文件", 0x96C80000, 0x02060000, 0, 0, 0, 0, nullptr)) {
+        if (!box.Create(owner.Get(), L"文件", 0x96C80000, 0x02060000, 0, 0, 0, 0, nullptr)) {
             CLog::Instance()->LogEx(1, L"ShowFileMessageBox", __LINE__, L"window not created (error %lu)",
                                     GetLastError());
             return kFileBoxGiveUp;
@@ -41,18 +42,18 @@ int RunFileMessageBox(LPCTSTR pstrName, LPCTSTR pstrFolder, CDuiString& strChose
 
 } // namespace
 
-int ShowFileMessageBox(LPCTSTR pstrName, BaseLib::CTString& strFolder)
+int ShowFileMessageBox(LPCTSTR pstrName, BaseLib::CTString& strFolder, const CModalOwner& owner)
 {
     CDuiString chosen;
-    const int result = RunFileMessageBox(pstrName, strFolder, chosen);
+    const int result = RunFileMessageBox(pstrName, strFolder, chosen, owner);
     if (result == kFileBoxSaveAs) strFolder = chosen.GetData();
     return result;
 }
 
-int ShowFileMessageBox(LPCTSTR pstrName, CDuiString& strFolder)
+int ShowFileMessageBox(LPCTSTR pstrName, CDuiString& strFolder, const CModalOwner& owner)
 {
     CDuiString chosen;
-    const int result = RunFileMessageBox(pstrName, strFolder, chosen);
+    const int result = RunFileMessageBox(pstrName, strFolder, chosen, owner);
     if (result == kFileBoxSaveAs) strFolder = chosen;
     return result;
 }

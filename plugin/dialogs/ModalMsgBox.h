@@ -3,6 +3,7 @@
 // folder the user picks, or give up.
 #include "BaseLib/CTString.h"
 #include "DuiLib/UIlib.h"
+#include "window/ModalOwner.h"
 
 // Results of ShowFileMessageBox.
 enum : int {
@@ -11,11 +12,12 @@ enum : int {
     kFileBoxGiveUp = 2,   // "close" or "cancel"
 };
 
-// Shows one box for the file name; strFolder is where the folder choice starts and, for
-// kFileBoxSaveAs only, receives the chosen folder. A box closed without one of its buttons
-// (Alt+F4, the system menu, the taskbar, a WM_QUIT) answers kFileBoxGiveUp.
-int ShowFileMessageBox(LPCTSTR pstrName, BaseLib::CTString& strFolder);
-int ShowFileMessageBox(LPCTSTR pstrName, DuiLib::CDuiString& strFolder);
+// Shows one box for the file name, owned by owner; strFolder is where the folder choice starts
+// and, for kFileBoxSaveAs only, receives the chosen folder. A box closed without one of its
+// buttons (Alt+F4, the system menu, the taskbar, its owner closing, a WM_QUIT) answers
+// kFileBoxGiveUp, as does an owner that may show nothing more (no box then).
+int ShowFileMessageBox(LPCTSTR pstrName, BaseLib::CTString& strFolder, const CModalOwner& owner = CModalOwner());
+int ShowFileMessageBox(LPCTSTR pstrName, DuiLib::CDuiString& strFolder, const CModalOwner& owner = CModalOwner());
 
 class ModalMsgBox : public DuiLib::WindowImplBase {
 public:

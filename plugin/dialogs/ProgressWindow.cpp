@@ -71,10 +71,11 @@ ProgressWindow::~ProgressWindow()
     if (m_hThread && IsTransferRunning()) WaitAnsweringSentMessages(m_hThread.Get());
 }
 
-int ProgressWindow::RunModal()
+int ProgressWindow::RunModal(const CModalOwner& owner)
 {
     if (m_bRan) return kTransferFailed;
     m_bRan = true;
+    if (!owner.MayShow()) return kTransferFailed;
     CRecordClaim claim;
     try {
         std::vector<const void*> records = {m_pDownloadInfo, m_pFormInfo, m_pUploadInfo};
@@ -87,7 +88,7 @@ int ProgressWindow::RunModal()
     } catch (...) {
         return kTransferFailed;
     }
-    if (!Create(nullptr, L"正在下载...", kPluginWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0, nullptr)) {
+    if (!Create(owner.Get(), L"正在下载...", kPluginWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0, nullptr)) {
         CLog::Instance()->LogEx(1, kTag, __LINE__, L"window not created (error %lu)", GetLastError());
         return kTransferFailed;
     }

@@ -11,6 +11,7 @@
 #include "BaseLib/CTString.h"
 #include "DuiLib/UIlib.h"
 #include "UniqueHandle.h"
+#include "window/ModalOwner.h"
 #include <windows.h>
 
 class CDownLoadFileInfo;
@@ -42,9 +43,11 @@ public:
     ProgressWindow(int nContextId, const wchar_t* pszContextText, int nContextCode);
     ~ProgressWindow() override;
 
-    // Runs the transfer behind the modal window: 1 on success, 2 on failure, also when a
-    // record is busy in another transfer or the window cannot be created. At most once.
-    int RunModal();
+    // Runs the transfer behind the modal window, owned by owner (which takes no input
+    // meanwhile): 1 on success, 2 on failure, also when a record is busy in another transfer,
+    // the owner may show nothing more (no transfer starts then) or the window cannot be
+    // created. At most once.
+    int RunModal(const CModalOwner& owner = CModalOwner());
 
     // True while a running transfer holds the record (pass the pointer as it was given to
     // the progress window). User-interface thread only.

@@ -5,6 +5,7 @@
 #include "MsgBox/SMessageBoxEx.h"
 #include "UniqueHandle.h"
 #include "reader/LogLines.h"
+#include "window/ModalOwner.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -45,7 +46,7 @@ const GUID kClientGuid = {0x6d3a1f52, 0x8c4b, 0x4e1a, {0x9b, 0x37, 0x2f, 0x5c, 0
 
 // As a browser does for a finished download: the file is marked as coming from outside
 // (which may also run the virus scanner), then the policy decides and asks when it must.
-Verdict AskAttachmentServices(const wchar_t* pstrPath, const wchar_t* pstrName)
+Verdict AskAttachmentServices(const wchar_t* pstrPath, const wchar_t* pstrName, HWND hOwner)
 {
     Handles::com_apartment apartment;
     Handles::com_ptr<IAttachmentExecute> pExecute;
@@ -64,26 +65,26 @@ Verdict AskAttachmentServices(const wchar_t* pstrPath, const wchar_t* pstrName)
     if (hrPolicy == S_OK) return Verdict::Open;
     if (FAILED(hrPolicy)) return Verdict::Refuse;
     ATTACHMENT_ACTION action = ATTACHMENT_ACTION_CANCEL;
-    if (FAILED(pExecute->Prompt(nullptr, ATTACHMENT_PROMPT_EXEC, &action))) return Verdict::Refuse;
+    if (FAILED(pExecute->Prompt(hOwner, ATTACHMENT_PROMPT_EXEC, &action))) return Verdict::Refuse;
     return action == ATTACHMENT_ACTION_EXEC ? Verdict::Open : Verdict::Refuse;
 }
 
 // Our own question for a program without a valid signature. Yes only on the box's yes.
-bool UserConfirmsUnsignedProgram(const wchar_t* pstrName)
+bool UserConfirmsUnsignedProgram(const wchar_t* pstrName, const CModalOwner& owner)
 {
     BaseLib::CTString text;
     text.Format(L"文件“%s”是可执行的程序或脚本，且没有有效的数字签名，无法确认它的来源。\n"
                 L"打开它会在本机上运行其中的代码。确定要打开吗？",
                 pstrName);
-    return SMessageBoxEx(text, SMB_QUESTION, nullptr, 1) == SMB_YES;
+    return owner.MessageBox(text, SMB_QUESTION) == SMB_YES;
 }
 
 // Where the attachment services are missing: types that run code need a signature or the
 // user's yes.
-bool MayOpenWithoutAttachmentServices(const wchar_t* pstrPath, const wchar_t* pstrName)
+bool MayOpenWithoutAttachmentServices(const wchar_t* pstrPath, const wchar_t* pstrName, const CModalOwner& owner)
 {
     if (!IsRunnableFileType(pstrName) || HasValidSignature(pstrPath)) return true;
-    return UserConfirmsUnsignedProgram(pstrName);
+    return UserConfirmsUnsignedProgram(pstrName, owner);
 }
 
 } // namespace
@@ -125,8 +126,11 @@ bool HasValidSignature(const wchar_t* pstrPath)
     return status == ERROR_SUCCESS;
 }
 
-bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName)
+bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName, const CModalOwner& owner)
 {
+    // A program started for an activity that is closing would come up over whatever the
+    // user turned to.
+    if (!owner.MayShow()) return false;
     if (!IsServiceFileName(pstrName)) {
         CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"refused a name that is not a plain file name");
         return false;
@@ -140,17 +144,17 @@ bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName)
     }
 
     bool bMayOpen = false;
-    switch (AskAttachmentServices(path, pstrName)) {
+    switch (AskAttachmentServices(path, pstrName, owner.Get())) {
     case Verdict::Open: bMayOpen = true; break;
     case Verdict::Refuse: bMayOpen = false; break;
-    case Verdict::Unavailable: bMayOpen = MayOpenWithoutAttachmentServices(path, pstrName); break;
+    case Verdict::Unavailable: bMayOpen = MayOpenWithoutAttachmentServices(path, pstrName, owner); break;
     }
     if (!bMayOpen) {
         CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"not opened: %s", path.GetData());
         return false;
     }
     const auto result = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", path, nullptr, pstrFolder, SW_SHOW));
+        ::ShellExecuteW(owner.Get(), L"open", path, nullptr, pstrFolder, SW_SHOW));
     if (result <= 32) {
         CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"the shell did not open %s (%d)", path.GetData(),
                                 static_cast<int>(result));

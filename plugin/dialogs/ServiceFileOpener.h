@@ -3,6 +3,7 @@
 // wish, but a downloaded program is not run unchecked: where the system has its attachment
 // services they decide and ask as they do for a browser's downloads; elsewhere a program or
 // script without a valid signature runs only after the user has confirmed in our box.
+#include "window/ModalOwner.h"
 
 // True for a name from the service that may be joined to a folder, fetched into it and
 // opened from it: a plain leaf name no longer than any file system stores.
@@ -15,7 +16,9 @@
 // True when the file at pstrPath carries a valid Authenticode signature.
 [[nodiscard]] bool HasValidSignature(const wchar_t* pstrPath);
 
-// Opens pstrName in pstrFolder with the shell's "open" verb, working folder pstrFolder.
-// Nothing opens when the name is not a plain leaf name or the folder is empty. True when the
-// shell started it; false when it was refused, declined by the user or failed to start.
-[[nodiscard]] bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName);
+// Opens pstrName in pstrFolder with the shell's "open" verb, working folder pstrFolder; a
+// question it asks is owned by owner. Nothing opens when the name is not a plain leaf name,
+// the folder is empty or the owner may show nothing more. True when the shell started it;
+// false when it was refused, declined by the user or failed to start.
+[[nodiscard]] bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName,
+                                   const CModalOwner& owner = CModalOwner());

@@ -50,7 +50,7 @@ int FormEventCodeOf(UINT uMsg)
 
 } // namespace
 
-CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode)
+CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode, const CModalOwner& owner)
     : m_strFolder(pstrFolder != nullptr ? pstrFolder : L""), m_nMode(nMode)
 {
     // Both paths go through JoinPath, so a folder without a trailing separator names the same
@@ -64,7 +64,8 @@ CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode
     if (m_strDataPath.IsEmpty() && bHasData)
         CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__, L"%s",
                                 L"data file name refused: not a name inside the form folder");
-    if (Create(nullptr, L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    if (!owner.MayShow()) return;
+    if (Create(owner.Get(), L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                CW_USEDEFAULT, CW_USEDEFAULT, nullptr) == nullptr) {
         CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,
                                 L"window not created (error %lu)", ::GetLastError());

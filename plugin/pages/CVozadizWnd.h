@@ -2,6 +2,7 @@
 #include "CustomUI/CFormContainer.h"
 #include "CustomUI/IExtCallBack.h"
 #include "DuiLib/UIlib.h"
+#include "window/ModalOwner.h"
 
 // How the editing window shows its form.
 enum FormWindowMode : int {
@@ -22,8 +23,10 @@ enum FormWindowResult : int {
 // A form row makes it on its stack, runs ShowModal and reads GetDataPath.
 class CVozadizWnd : public DuiLib::WindowImplBase, public IExtCallBack {
 public:
-    // Creates and centres the window; GetHWND() is null when its skin could not be built.
-    CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode);
+    // Creates the window, owned by owner (which takes no input while it runs), and centres
+    // it; GetHWND() is null when its skin could not be built or the owner may show nothing
+    // more.
+    CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode, const CModalOwner& owner = CModalOwner());
     ~CVozadizWnd() override;
     CVozadizWnd(const CVozadizWnd&) = delete;
     CVozadizWnd& operator=(const CVozadizWnd&) = delete;

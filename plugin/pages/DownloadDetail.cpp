@@ -7,6 +7,7 @@
 #include "reader/IChannelProxy.h"
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 #include <cwchar>
 
 using namespace DuiLib;
@@ -61,38 +62,48 @@ bool DownloadDetail::OnActionEvent(void* pEvent)
 void DownloadDetail::OpenAction()
 {
     if (DownloadSteps::IsBusy(m_info)) return;
-    if (!DownloadSteps::IsPresent(m_info) && !DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode))
+    const CModalOwner owner(this);
+    if (!DownloadSteps::IsPresent(m_info) &&
+        !DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode, owner))
         return;
-    OpenAndReport();
+    OpenAndReport(owner);
     RefreshState();
 }
 
 void DownloadDetail::DownloadAction()
 {
     if (DownloadSteps::IsBusy(m_info)) return;
-    const int nChoice = DownloadSteps::Choose(m_info, m_info.m_strDisplayName);
+    const CModalOwner owner(this);
+    const int nChoice = DownloadSteps::Choose(m_info, m_info.m_strDisplayName, owner);
     if (nChoice == kFileBoxGiveUp) return;
     if (nChoice == kFileBoxOpen && DownloadSteps::IsPresent(m_info)) {
-        // The file is there already: it counts as downloaded, without a transfer.
+        // The file is there already: it counts as downloaded, without a transfer, and the
+        // activity's completion follows the row's new state.
         m_info.m_nState = 1;
+        UpdateCompletion();
     } else {
-        const bool bFetched = DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode);
+        const bool bFetched = DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode, owner);
         if (bFetched) {
             Report(kEventDownloaded);
-            if (DetailWindow* pOwner = m_pPage->GetOwner()) pOwner->UpdateCompletion();
+            UpdateCompletion();
         }
         RefreshState();
         if (!bFetched || nChoice == kFileBoxSaveAs) return;
     }
     RefreshState();
-    OpenAndReport();
+    OpenAndReport(owner);
 }
 
-void DownloadDetail::OpenAndReport()
+void DownloadDetail::UpdateCompletion()
+{
+    if (DetailWindow* pOwner = m_pPage->GetOwner()) pOwner->UpdateCompletion();
+}
+
+void DownloadDetail::OpenAndReport(const CModalOwner& owner)
 {
     // Only a file that really opened counts as opened: one the user declined to run, or that
     // the shell could not open, is not reported.
-    if (DownloadSteps::Open(m_info)) Report(kEventOpened);
+    if (DownloadSteps::Open(m_info, owner)) Report(kEventOpened);
 }
 
 void DownloadDetail::Report(int nEvent)

@@ -4,6 +4,7 @@
 #include "DuiLib/UIlib.h"
 #include <memory>
 
+class CModalOwner;
 class DLL;
 class DownloadForTax;
 class IChannelProxy;
@@ -31,8 +32,9 @@ public:
 private:
     void OpenAction();
     void DownloadAction();
-    void OpenAndReport();
+    void OpenAndReport(const CModalOwner& owner);
     void Report(int nEvent);
+    void UpdateCompletion();
 
     std::unique_ptr<DLL> m_pChannelDll;
     IChannelProxy* m_pProxy = nullptr; // owned by the channel service

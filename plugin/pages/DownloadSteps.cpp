@@ -1,4 +1,5 @@
 #include "pages/DownloadSteps.h"
+#include "pages/RowMessages.h"
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "MsgBox/SMessageBoxEx.h"
@@ -8,11 +9,11 @@
 #include "dialogs/ServiceFileOpener.h"
 #include "reader/LogLines.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 
 namespace {
 
 const wchar_t kTag[] = L"DownloadSteps";
-const wchar_t kDownloadFailed[] = L"下载失败，请重试";
 
 // The states of a tax-patch or feedback file.
 enum : int {
@@ -39,31 +40,31 @@ bool DownloadSteps::IsPresent(const CDownLoadFileInfo& info)
     return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-int DownloadSteps::Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName)
+int DownloadSteps::Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName, const CModalOwner& owner)
 {
     BaseLib::CTString folder = info.m_strLocalFolder;
-    const int nChoice = ShowFileMessageBox(pstrShownName, folder);
+    const int nChoice = ShowFileMessageBox(pstrShownName, folder, owner);
     if (nChoice == kFileBoxSaveAs) info.m_strLocalFolder = folder;
     return nChoice == kFileBoxOpen || nChoice == kFileBoxSaveAs ? nChoice : kFileBoxGiveUp;
 }
 
-bool DownloadSteps::Fetch(CDownLoadFileInfo& info, int nContextCode)
+bool DownloadSteps::Fetch(CDownLoadFileInfo& info, int nContextCode, const CModalOwner& owner)
 {
-    bool bFetched = false;
-    if (IsServiceFileName(info.m_strFileName)) {
-        ProgressWindow progress(&info, nContextCode);
-        bFetched = progress.RunModal() == kTransferSucceeded;
-    } else {
+    if (!IsServiceFileName(info.m_strFileName)) {
         CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"id=%d: the file name is not a plain name",
                                 info.m_nId);
+        owner.MessageBox(kInvalidFileNameText, SMB_ERROR);
+        return false;
     }
-    if (!bFetched) SMessageBoxEx(kDownloadFailed, SMB_ERROR, nullptr, 1);
-    return bFetched;
+    ProgressWindow progress(&info, nContextCode);
+    if (progress.RunModal(owner) == kTransferSucceeded) return true;
+    owner.MessageBox(kDownloadFailedText, SMB_ERROR);
+    return false;
 }
 
-bool DownloadSteps::Open(const CDownLoadFileInfo& info)
+bool DownloadSteps::Open(const CDownLoadFileInfo& info, const CModalOwner& owner)
 {
-    return OpenServiceFile(info.m_strLocalFolder, info.m_strFileName);
+    return OpenServiceFile(info.m_strLocalFolder, info.m_strFileName, owner);
 }
 
 LPCTSTR DownloadSteps::StateText(int nState)

@@ -5,6 +5,7 @@
 #include "DuiLib/UIlib.h"
 
 class CDownLoadFileInfo;
+class CModalOwner;
 struct CRowStyle;
 
 class DownloadSteps {
@@ -21,18 +22,21 @@ public:
     // name (IsServiceFileName) is never looked up: such a record counts as missing.
     [[nodiscard]] static bool IsPresent(const CDownLoadFileInfo& info);
 
+    // Every window these steps show is owned by the row's activity window (owner).
+
     // The file message box for the file shown as pstrShownName: kFileBoxOpen, kFileBoxSaveAs
     // (the chosen folder then replaces the record's, for this and every later action) or
     // kFileBoxGiveUp.
-    [[nodiscard]] static int Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName);
+    [[nodiscard]] static int Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName, const CModalOwner& owner);
 
     // DownloadFile behind the progress window; true on success. Shows "下载失败，请重试" on
     // failure. A record whose name is not a plain file name fails without a transfer, so the
-    // service never writes outside the record's folder.
-    [[nodiscard]] static bool Fetch(CDownLoadFileInfo& info, int nContextCode);
+    // service never writes outside the record's folder; since trying again cannot help, it
+    // says that the file name is not valid instead.
+    [[nodiscard]] static bool Fetch(CDownLoadFileInfo& info, int nContextCode, const CModalOwner& owner);
 
     // Opens the record's file through OpenServiceFile; true when it was opened.
-    [[nodiscard]] static bool Open(const CDownLoadFileInfo& info);
+    [[nodiscard]] static bool Open(const CDownLoadFileInfo& info, const CModalOwner& owner);
 
     // "已下载" for 1, "未下载" for 0, null (leave the column) for any other state.
     static LPCTSTR StateText(int nState);

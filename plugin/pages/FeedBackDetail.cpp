@@ -6,6 +6,7 @@
 #include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 
 using namespace DuiLib;
 
@@ -58,24 +59,26 @@ bool FeedBackDetail::OnActionEvent(void* pEvent)
 void FeedBackDetail::OpenAction()
 {
     if (DownloadSteps::IsBusy(m_info)) return;
+    const CModalOwner owner(this);
     if (!DownloadSteps::IsPresent(m_info)) {
-        const bool bFetched = DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode);
+        const bool bFetched = DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode, owner);
         // Every download attempt ends with the row's state shown and reported.
         RefreshState();
         if (!bFetched) return;
     }
-    static_cast<void>(DownloadSteps::Open(m_info));
+    static_cast<void>(DownloadSteps::Open(m_info, owner));
 }
 
 void FeedBackDetail::DownloadAction()
 {
     if (DownloadSteps::IsBusy(m_info)) return;
-    const int nChoice = DownloadSteps::Choose(m_info, m_pNameLabel->GetText());
+    const CModalOwner owner(this);
+    const int nChoice = DownloadSteps::Choose(m_info, m_pNameLabel->GetText(), owner);
     if (nChoice == kFileBoxGiveUp) return;
     if (nChoice != kFileBoxOpen || !DownloadSteps::IsPresent(m_info)) {
-        const bool bFetched = DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode);
+        const bool bFetched = DownloadSteps::Fetch(m_info, m_pPage->GetActivity()->m_nContextCode, owner);
         RefreshState();
         if (!bFetched || nChoice == kFileBoxSaveAs) return;
     }
-    static_cast<void>(DownloadSteps::Open(m_info));
+    static_cast<void>(DownloadSteps::Open(m_info, owner));
 }

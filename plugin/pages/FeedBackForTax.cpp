@@ -14,6 +14,20 @@ namespace {
 
 const wchar_t kSkinFile[] = L"skin/Quillbox/FeedBack.xml";
 const wchar_t kListName[] = L"FeedBack";
+const wchar_t kEmptyNoticeName[] = L"nofeedback";
+
+// A list without rows says so in its body, where the rows would be.
+void ShowEmptyNotice(CListUI* pList)
+{
+    auto* pNotice = new CLabelUI;
+    pNotice->SetName(kEmptyNoticeName);
+    pNotice->SetText(L"暂无反馈文件");
+    pNotice->SetFixedHeight(60);
+    pNotice->SetFont(2);
+    pNotice->SetAttribute(L"textcolor", L"#ff8a94a6");
+    pNotice->SetAttribute(L"align", L"center");
+    pList->Add(pNotice);
+}
 
 } // namespace
 
@@ -39,6 +53,7 @@ FeedBackForTax::FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity) :
                 pFeedBack->Add(new FeedBackDetail(this, pFile));
         }
     }
+    if (pFeedBack->GetCount() == 0) ShowEmptyNotice(pFeedBack);
 }
 
 FeedBackForTax::~FeedBackForTax() = default;

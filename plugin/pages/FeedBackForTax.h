@@ -6,8 +6,9 @@ class CActivityInfo;
 class DetailWindow;
 
 // The feedback page: one FeedBackDetail row in FeedBack for every file of every feedback
-// group, in group and file order; empty groups and empty entries get none. It takes no part
-// in the activity's completion.
+// group, in group and file order; empty groups and empty entries get none, and a list left
+// without rows says that there are no feedback files yet. It takes no part in the activity's
+// completion.
 class FeedBackForTax : public DuiLib::CVerticalLayoutUI, public IPage {
 public:
     FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity);

@@ -1,6 +1,7 @@
 #include "pages/FormDetail.h"
 #include "pages/CVozadizWnd.h"
 #include "pages/FormDetailLogic.h"
+#include "pages/RowMessages.h"
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "data/CActivityInfo.h"
@@ -11,6 +12,7 @@
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 #include <shlwapi.h>
 #include <cwchar>
 
@@ -22,6 +24,7 @@ const wchar_t kTemplateName[] = L"form.cll";
 const wchar_t kDefinitionName[] = L"form-definition.xml";
 const wchar_t kEnabledButtonColor[] = L"#ff547900";
 const wchar_t kDisabledButtonColor[] = L"#ffededed";
+const wchar_t kTemplateMissingText[] = L"模板文件丢失。";
 
 LPCTSTR StateText(int nState)
 {
@@ -36,11 +39,6 @@ LPCTSTR StateText(int nState)
 bool IsExistingFile(LPCTSTR pstrPath)
 {
     return pstrPath != nullptr && *pstrPath != L'\0' && IsPathFind(pstrPath) && !::PathIsDirectoryW(pstrPath);
-}
-
-void ShowError(LPCTSTR pstrText)
-{
-    SMessageBoxEx(pstrText, SMB_ERROR, nullptr, 1);
 }
 
 } // namespace
@@ -169,8 +167,9 @@ void FormDetail::ReportOne()
     const CActivityInfo* pActivity = m_pPage->GetActivity();
     ProgressWindow progress(pActivity->m_nContextId, pActivity->m_strContextText, pActivity->m_nContextCode);
     progress.m_lstFormBatch.Add(&m_info);
-    if (progress.RunModal() != kTransferSucceeded) {
-        ShowError(L"上报失败，请重试");
+    const CModalOwner owner(this);
+    if (progress.RunModal(owner) != kTransferSucceeded) {
+        owner.MessageBox(kReportFailedText, SMB_ERROR);
         return;
     }
     m_info.m_nState = kFormReported;
@@ -204,11 +203,12 @@ void FormDetail::OnUpload()
 void FormDetail::OpenEditor(int nMode)
 {
     if (ProgressWindow::IsRecordBusy(&m_info)) return;
+    const CModalOwner owner(this);
     if (!TemplateFilesExist(m_info.m_strFormFolder)) {
-        ShowError(L"模板文件丢失。");
+        owner.MessageBox(kTemplateMissingText, SMB_ERROR);
         return;
     }
-    CVozadizWnd window(m_info.m_strFormFolder, m_info.m_strFileName, nMode);
+    CVozadizWnd window(m_info.m_strFormFolder, m_info.m_strFileName, nMode, owner);
     const UINT nResult = window.ShowModal();
     if (nMode == kFormWindowReadOnly) {
         // A preview of a form without data shows the definition's defaults: that file is not
@@ -228,29 +228,32 @@ void FormDetail::OpenEditor(int nMode)
 void FormDetail::LookUp()
 {
     if (ProgressWindow::IsRecordBusy(&m_info)) return;
+    const CModalOwner owner(this);
     if (m_info.m_nState == kFormReported && !IsExistingFile(DataPath())) {
-        if (!FetchData()) {
-            ShowError(L"下载失败，请重试");
-            return;
-        }
+        if (!FetchData(owner)) return;
         m_info.m_strLocalFolder = m_info.m_strFormFolder;
         UpdateFile();
     }
     if (!TemplateFilesExist(m_info.m_strFormFolder)) {
-        ShowError(L"模板文件丢失。");
+        owner.MessageBox(kTemplateMissingText, SMB_ERROR);
         return;
     }
-    CVozadizWnd window(m_info.m_strFormFolder, m_info.m_strFileName, kFormWindowReadOnly);
+    CVozadizWnd window(m_info.m_strFormFolder, m_info.m_strFileName, kFormWindowReadOnly, owner);
     window.ShowModal();
 }
 
-bool FormDetail::FetchData()
+bool FormDetail::FetchData(const CModalOwner& owner)
 {
     ProgressWindow progress(&m_info, m_pPage->GetActivity()->m_nContextCode);
-    if (progress.RunModal() != kTransferSucceeded) return false;
+    if (progress.RunModal(owner) != kTransferSucceeded) {
+        owner.MessageBox(kDownloadFailedText, SMB_ERROR);
+        return false;
+    }
     // The service names the fetched file; it must be a plain name inside the form folder.
+    // Fetching again would name it the same way.
     if (!IsPlainLeafName(m_info.m_strFileName)) {
         m_info.m_strFileName.Empty();
+        owner.MessageBox(kInvalidFileNameText, SMB_ERROR);
         return false;
     }
     return true;

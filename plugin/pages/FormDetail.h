@@ -4,6 +4,7 @@
 #include "DuiLib/UIlib.h"
 #include <memory>
 
+class CModalOwner;
 class DLL;
 class FormDetailLogic;
 class IChannelProxy;
@@ -47,7 +48,8 @@ private:
     void OnUpload();
     void OpenEditor(int nMode);
     void LookUp();
-    [[nodiscard]] bool FetchData();
+    // DownloadForm for a reported form whose data is missing; says why when it fails.
+    [[nodiscard]] bool FetchData(const CModalOwner& owner);
     BaseLib::CTString DataPath() const;
 
     std::unique_ptr<DLL> m_pChannelDll;

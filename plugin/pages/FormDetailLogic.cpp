@@ -10,6 +10,8 @@
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
+#include "pages/RowMessages.h"
+#include "window/ModalOwner.h"
 #include "window/RepeatNotice.h"
 #include <set>
 #include "window/PageSkin.h"
@@ -22,6 +24,7 @@ const wchar_t kSkinFile[] = L"skin/Quillbox/FormDetail.xml";
 const wchar_t kReReportText[] = L"如需重新上报，请点击";
 const wchar_t kRefillText[] = L"重新填写";
 const wchar_t kRefillButton[] = L"refillform";
+const wchar_t kNotFilledText[] = L"您有未填写表单";
 
 // Requirement types whose "fileType" switches the page.
 constexpr int kRequirementReReport = 100;
@@ -59,10 +62,11 @@ FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
     }
     FillRows();
     m_pReportAll->SetVisible(m_pActivity->m_bValid && !m_bReportEach);
-    if (!m_pActivity->m_lstForm.IsEmpty() && GetCompletionState() == kCompletionAllDone && m_bReReport) {
-        m_pReportAll->SetEnabled(false);
+    // Nothing left to report (everything reported, or no enabled row): the button has
+    // nothing to send, whether or not reporting again is offered.
+    m_pReportAll->SetEnabled(HasReportableRows());
+    if (!m_pActivity->m_lstForm.IsEmpty() && GetCompletionState() == kCompletionAllDone && m_bReReport)
         ShowReReportNotice();
-    }
 }
 
 FormDetailLogic::~FormDetailLogic() = default;
@@ -104,6 +108,24 @@ FormDetail* FormDetailLogic::RowAt(int nIndex) const
     return pItem != nullptr ? static_cast<FormDetail*>(pItem->GetInterface(L"FormDetail")) : nullptr;
 }
 
+bool FormDetailLogic::HasReportableRows() const
+{
+    for (int i = 0; m_pList != nullptr && i < m_pList->GetCount(); ++i) {
+        FormDetail* pRow = RowAt(i);
+        if (pRow != nullptr && pRow->IsEnabled() && pRow->GetInfo().m_nState != kFormReported) return true;
+    }
+    return false;
+}
+
+bool FormDetailLogic::IsAnyRowBusy() const
+{
+    for (int i = 0; m_pList != nullptr && i < m_pList->GetCount(); ++i) {
+        FormDetail* pRow = RowAt(i);
+        if (pRow != nullptr && ProgressWindow::IsRecordBusy(&pRow->GetInfo())) return true;
+    }
+    return false;
+}
+
 int FormDetailLogic::GetCompletionState()
 {
     int nEnabled = 0, nNotFilled = 0, nReported = 0;
@@ -132,7 +154,9 @@ void FormDetailLogic::ShowReReportNotice()
 
 void FormDetailLogic::ShowReReportNotice(LPCTSTR pstrText, LPCTSTR pstrButtonText, LPCTSTR pstrButtonName)
 {
-    if (!m_bReReport) return;
+    // Reporting again is for an activity still open: in a closed one the new rows could be
+    // neither filled nor reported.
+    if (!m_bReReport || !m_pActivity->m_bValid) return;
     CControlUI* pArea = FindSubControl(L"reupall");
     if (!HasClass(pArea, L"HorizontalLayoutUI")) return;
     ShowRepeatNotice(static_cast<CHorizontalLayoutUI*>(pArea), pstrText, pstrButtonText, pstrButtonName,
@@ -142,6 +166,7 @@ void FormDetailLogic::ShowReReportNotice(LPCTSTR pstrText, LPCTSTR pstrButtonTex
 bool FormDetailLogic::ReportAll()
 {
     if (m_pList == nullptr) return false;
+    const CModalOwner owner(this);
     ProgressWindow progress(m_pActivity->m_nContextId, m_pActivity->m_strContextText, m_pActivity->m_nContextCode);
     std::vector<FormDetail*> sent;
     for (int i = 0; i < m_pList->GetCount(); ++i) {
@@ -149,14 +174,23 @@ bool FormDetailLogic::ReportAll()
         if (pRow == nullptr || !pRow->IsEnabled()) continue;
         CFormFileInfo& info = pRow->GetInfo();
         if (info.m_nState == kFormNotFilled) {
-            SMessageBoxEx(L"您有未填写表单", SMB_NOTICE, nullptr, 1);
+            owner.MessageBox(kNotFilledText, SMB_NOTICE);
             return false;
         }
-        if (info.m_strFileName.IsEmpty()) continue;
+        // A reported form goes again only as the new row of a refill.
+        if (info.m_nState == kFormReported || info.m_strFileName.IsEmpty()) continue;
         progress.m_lstFormBatch.Add(&info);
         sent.push_back(pRow);
     }
-    if (progress.RunModal() != kTransferSucceeded) return false;
+    // Filled, says the service, but without data: such a form needs its data first ("修改").
+    if (sent.empty()) {
+        owner.MessageBox(kNotFilledText, SMB_NOTICE);
+        return false;
+    }
+    if (progress.RunModal(owner) != kTransferSucceeded) {
+        owner.MessageBox(kReportFailedText, SMB_ERROR);
+        return false;
+    }
 
     // Only what was sent is reported; a form without data stays as it was.
     for (FormDetail* pRow : sent) pRow->GetInfo().m_nState = kFormReported;
@@ -164,7 +198,13 @@ bool FormDetailLogic::ReportAll()
         if (FormDetail* pRow = RowAt(i)) pRow->RefreshState();
     }
     if (m_bReReport) ShowReReportNotice();
-    else if (!m_bReportEach && m_pReportAll != nullptr) m_pReportAll->SetVisible(false);
+    // A form left unreported keeps the button: in batch mode it is the form's only way to
+    // be reported.
+    const bool bLeft = HasReportableRows();
+    if (m_pReportAll != nullptr) {
+        m_pReportAll->SetEnabled(bLeft);
+        if (!bLeft && !m_bReReport) m_pReportAll->SetVisible(false);
+    }
     m_pOwner->UpdateCompletion();
     return true;
 }
@@ -178,12 +218,13 @@ bool FormDetailLogic::OnPageButtonEvent(void* pEvent)
     const CDuiString sName = pSender->GetName();
     // A delegate is a boundary: nothing may leave it as an exception.
     try {
+        // While a transfer holds a row's record, nothing here may send or change it.
         if (sName == L"BtnUpload") {
-            if (pSender->IsEnabled() && ReportAll()) pSender->SetEnabled(false);
+            if (pSender->IsEnabled() && !IsAnyRowBusy()) static_cast<void>(ReportAll());
             return false;
         }
         if (sName == kRefillButton) {
-            if (pSender->IsEnabled()) Refill(pSender);
+            if (pSender->IsEnabled() && !IsAnyRowBusy()) Refill(pSender);
             return false;
         }
     } catch (...) {
@@ -196,7 +237,7 @@ bool FormDetailLogic::OnPageButtonEvent(void* pEvent)
 
 void FormDetailLogic::Refill(CControlUI* pSender)
 {
-    if (SMessageBoxEx(L"确定要重复上报表单吗 ？", SMB_QUESTION, nullptr, 1) != SMB_YES) return;
+    if (CModalOwner(this).MessageBox(L"确定要重复上报表单吗 ？", SMB_QUESTION) != SMB_YES) return;
     std::vector<std::unique_ptr<CFormFileInfo>> copies = CollectRefillForms();
     for (int i = 0; i < m_pList->GetCount(); ++i) {
         FormDetail* pRow = RowAt(i);

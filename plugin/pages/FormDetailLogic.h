@@ -30,7 +30,7 @@ public:
     void ShowReReportNotice(LPCTSTR pstrText, LPCTSTR pstrButtonText, LPCTSTR pstrButtonName);
     // ShowReReportNotice with the page's own texts and the refill button.
     void ShowReReportNotice();
-    // Reports every enabled filled row; true when the report succeeded.
+    // Reports every enabled filled row not reported yet; true when the report succeeded.
     [[nodiscard]] bool ReportAll();
     bool OnPageButtonEvent(void* pEvent);
 
@@ -46,6 +46,10 @@ private:
     void Refill(DuiLib::CControlUI* pSender);
     std::vector<std::unique_ptr<CFormFileInfo>> CollectRefillForms() const;
     FormDetail* RowAt(int nIndex) const;
+    // An enabled row whose form is not reported yet: the page-wide report has work.
+    bool HasReportableRows() const;
+    // A running transfer holds the record of a row.
+    bool IsAnyRowBusy() const;
 
     DetailWindow* m_pOwner;       // not owned
     CActivityInfo* m_pActivity;   // the window's record; not owned, never changed here

@@ -4,6 +4,7 @@
 #include "window/HistoryMerge.h"
 #include "window/IFileDropTarget.h"
 #include "window/IRequirementQueries.h"
+#include "window/ModalOwner.h"
 #include "window/PluginControls.h"
 #include "window/ValidityLine.h"
 #include "window/WindowStyles.h"
@@ -39,6 +40,26 @@ private:
     CQuillbox& m_reader;
 };
 
+struct OwnedSearch {
+    HWND hOwner;
+    std::vector<HWND> lstOwned;
+};
+
+BOOL CALLBACK CollectOwned(HWND hCandidate, LPARAM param)
+{
+    auto* pSearch = reinterpret_cast<OwnedSearch*>(param);
+    if (::GetWindow(hCandidate, GW_OWNER) == pSearch->hOwner) pSearch->lstOwned.push_back(hCandidate);
+    return TRUE;
+}
+
+// The top-level windows of this thread that hWnd owns.
+std::vector<HWND> OwnedWindows(HWND hWnd)
+{
+    OwnedSearch search{hWnd, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&search));
+    return search.lstOwned;
+}
+
 BaseLib::CTString Decimal(int value)
 {
     BaseLib::CTString text;
@@ -68,7 +89,54 @@ void DetailWindow::ShowAndActivate()
 
 void DetailWindow::RequestClose(UINT code)
 {
-    Close(code);
+    if (m_nHandling > 0) DeferClose(code);
+    else Close(code);
+}
+
+// An action of this window waits in a modal loop. Destroying the window now would destroy
+// the modal windows it owns under that action, and a transfer cannot be abandoned half-way.
+// So the activity leaves the screen at once and closes once the action has returned:
+// windows that wait for the user (the file box, a question, the editor) are closed, which
+// answers them as giving up; a transfer's window, which ignores a close until its worker
+// has posted, is hidden and lets the transfer finish, its outcome kept in the row's record
+// and reported to the service as usual. From now on nothing more of this activity appears
+// (CModalOwner::MayShow): no further box, question, editor or transfer, no file opened.
+void DetailWindow::DeferClose(UINT code)
+{
+    if (!m_bClosePending) {
+        m_bClosePending = true;
+        m_nPendingCloseCode = code;
+    }
+    CModalOwner::MarkClosing(m_hWnd);
+    for (HWND hOwned : OwnedWindows(m_hWnd)) {
+        ::ShowWindow(hOwned, SW_HIDE);
+        ::PostMessageW(hOwned, WM_CLOSE, 0, 0);
+    }
+    ShowWindow(false, false);
+}
+
+LRESULT DetailWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_CLOSE && m_nHandling > 0) {
+        DeferClose(static_cast<UINT>(wParam));
+        return 0;
+    }
+    if (uMsg == WM_NCDESTROY) CModalOwner::ForgetClosing(m_hWnd);
+    struct Handling {
+        int& nCount;
+        explicit Handling(int& n) : nCount(n) { ++nCount; }
+        ~Handling() { --nCount; }
+    };
+    LRESULT lRes = 0;
+    {
+        Handling handling(m_nHandling);
+        lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    }
+    if (m_nHandling == 0 && m_bClosePending && uMsg != WM_NCDESTROY && ::IsWindow(m_hWnd)) {
+        m_bClosePending = false;
+        Close(m_nPendingCloseCode);
+    }
+    return lRes;
 }
 
 HWND DetailWindow::GetHWND() const

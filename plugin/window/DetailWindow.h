@@ -25,6 +25,8 @@ public:
 
     // The reader's side of the window.
     void ShowAndActivate() override;
+    // A close requested while an action of the window waits in a modal loop (a transfer, a
+    // question, the editor) is put off until that action has returned; see DeferClose.
     void RequestClose(UINT code) override;
     HWND GetHWND() const override;
     void DetachReader() override;
@@ -56,8 +58,10 @@ protected:
     DuiLib::CDuiString GetSkinFile() override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void DeferClose(UINT code);
     void Initialize();
     bool SubscribeWindowButtons();
     bool OnWindowButtonEvent(void* param);
@@ -88,4 +92,9 @@ private:
     CWindowTaskbarIcon m_taskbarIcon;
     BaseLib::CTString m_strActivityId;
     DuiLib::CTabLayoutUI* m_pMainArea = nullptr;
+    // Messages of this window being handled now; more than one means a handler waits in a
+    // modal loop that dispatches the others.
+    int m_nHandling = 0;
+    bool m_bClosePending = false;
+    UINT m_nPendingCloseCode = 0;
 };

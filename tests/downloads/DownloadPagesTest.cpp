@@ -2,6 +2,7 @@
 // the rows show, what they ask, what they open (seen through a recorder program the shell
 // starts for a made-up type) and every call they make to the channel service.
 #include "PageDriver.h"
+#include "ModalSteps.h"
 #include "OpenRecording.h"
 #include "RecordingControl.h"
 #include "data/Records.h"
@@ -243,7 +244,9 @@ TEST_F(DownloadPagesTest, OkForAFilePresentInTheFolderOpensItWithoutADownload)
         EXPECT_EQ(fs::path(m_recording.Opened()[0]), m_local / L"已在.qbxdoc");
         EXPECT_EQ(CountEvent(2), 1);
         EXPECT_EQ(CountEvent(1), 0);
-        EXPECT_EQ(Completions(), completions);
+        // The row now counts as downloaded, so the activity's completion is reported again.
+        EXPECT_EQ(Completions(), completions + 1);
+        EXPECT_EQ(CountLines(Calls(), L"ReportCompletion(\"7001\",1)"), 1) << "the only row is now downloaded";
         s_plugin->CloseAll();
     }
 }
@@ -369,7 +372,8 @@ TEST_F(DownloadPagesTest, NamesThatAreNotPlainFileNamesAreNeverFetchedOrOpened)
         ASSERT_TRUE(ClickLink(window, kTaxFiles, row, downloaded ? L"open" : L"down"));
         EXPECT_TRUE(TestDriver::AllAnswered());
     }
-    EXPECT_EQ(seen, std::vector<std::wstring>(static_cast<size_t>(id), kDownloadFailed));
+    // Trying again could not help, so the message does not ask for it.
+    EXPECT_EQ(seen, std::vector<std::wstring>(static_cast<size_t>(id), kInvalidFileName));
     EXPECT_EQ(Downloads(), 0) << "the service never gets such a name";
     EXPECT_EQ(CountLines(Calls(), L"ReportEvent(501,\"ctx\",\"80"), 0);
     EXPECT_EQ(m_temp.Files(), before);
@@ -458,6 +462,102 @@ TEST_F(DownloadPagesTest, FeedBackFilesPresentOpenWithoutADownloadAndSaveAsKeeps
     EXPECT_EQ(CountLines(Calls(), L"UpdateFileState(42,1,"), 2);
     ASSERT_TRUE(m_recording.WaitForOpened(2));
     EXPECT_EQ(fs::path(m_recording.Opened()[1]), m_chosen / L"另存.qbxdoc");
+}
+
+TEST_F(DownloadPagesTest, AFeedBackPageWithoutFilesSaysSo)
+{
+    AddFeedBackGroup({});
+    activity.m_lstFeedBack.Add(nullptr);
+    HWND window = Open();
+    ASSERT_TRUE(ShowFeedBackPage(window));
+    DuiLib::CControlUI* notice = TestDriver::FindControl(window, L"nofeedback");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(std::wstring(notice->GetText().GetData()), L"暂无反馈文件");
+    EXPECT_TRUE(notice->IsVisible());
+}
+
+TEST_F(DownloadPagesTest, TheActivityWindowTakesNoInputWhileTheFileBoxIsOpen)
+{
+    AddDownload(1, L"a.qbxdoc", 0);
+    HWND window = Open();
+    bool enabled = true;
+    HWND owner = nullptr;
+    TestDriver::AnswerNextWindow(TestDriver::HasControl(L"saveas"), [&](HWND box) {
+        enabled = ::IsWindowEnabled(window) != FALSE;
+        owner = ::GetWindow(box, GW_OWNER);
+        TestDriver::ClickControl(L"cancel")(box);
+    });
+    ASSERT_TRUE(ClickLink(window, kTaxFiles, 0, L"down"));
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(owner, window);
+    EXPECT_TRUE(::IsWindowEnabled(window));
+}
+
+// Another activity shown on the same reader while a download of the first runs: the transfer
+// finishes and is reported, but nothing more of the first activity appears, neither the
+// question before running the program nor the program.
+TEST_F(DownloadPagesTest, AnotherActivityShownDuringADownloadLetsItFinishAndShowsNothingMoreOfIt)
+{
+    AddDownload(1, L"补丁安装.exe", 0);
+    HWND first = Open();
+    ASSERT_NE(first, nullptr);
+    Handles::unique_handle go(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    control().SetDelay(L"DownloadFile", 10000, go.Get());
+    HWND second = nullptr;
+    bool goneAtOnce = false;
+    ModalSteps during([&] {
+        if (TestDriver::FindWindowWithControl(L"progress") == nullptr) return false;
+        EXPECT_TRUE(s_plugin->LastReader()->ShowActivity(L"host", 0, L"1002"));
+        // The first activity leaves the screen, transfer included, but its window waits for
+        // the transfer instead of destroying the progress window under it.
+        goneAtOnce = ::IsWindow(first) && !::IsWindowVisible(first) &&
+                     TestDriver::FindWindowWithControl(L"progress") == nullptr;
+        for (HWND h = nullptr; (h = ::FindWindowExW(nullptr, h, TestUtil::kDetailWindowClass, nullptr)) != nullptr;) {
+            if (h != first) second = h;
+        }
+        ::SetEvent(go.Get());
+        return true;
+    });
+    std::vector<std::wstring> seen;
+    AnswerFileBox(L"ok");
+    TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_YES, &seen), 2000);
+    ASSERT_TRUE(ClickLink(first, kTaxFiles, 0, L"down"));
+    ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(goneAtOnce);
+    control().SetDelay(L"DownloadFile", 0);
+    EXPECT_TRUE(TestDriver::PumpUntil([&] { return !::IsWindow(first); }));
+    TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }, 4000);
+    EXPECT_TRUE(seen.empty()) << "a question of the first activity came up";
+    TestDriver::CancelAnswers();
+    EXPECT_TRUE(fs::exists(m_local / L"补丁安装.exe")) << "the download finished";
+    EXPECT_EQ(CountEvent(1), 1);
+    EXPECT_TRUE(m_recording.NothingOpened());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(second));
+    EXPECT_TRUE(::IsWindowEnabled(second));
+    EXPECT_EQ(::GetActiveWindow(), second);
+}
+
+TEST_F(DownloadPagesTest, ReleasingTheReaderWhileTheFileBoxIsOpenClosesTheBoxAndDownloadsNothing)
+{
+    AddDownload(1, L"a.qbxdoc", 0);
+    HWND window = Open();
+    bool boxGone = false;
+    TestDriver::AnswerNextWindow(TestDriver::HasControl(L"saveas"), [&](HWND box) {
+        IReader* reader = s_plugin->LastReader();
+        s_plugin->Forget(reader);
+        reader->Release();
+        boxGone = TestDriver::PumpUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000);
+        // Left open, the box would still download and open the file.
+        if (!boxGone) TestDriver::ClickControl(L"cancel")(box);
+    });
+    ClickLink(window, kTaxFiles, 0, L"down");
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_TRUE(boxGone);
+    EXPECT_TRUE(TestDriver::PumpUntil([&] { return !::IsWindow(window); }));
+    EXPECT_EQ(Downloads(), 0);
+    EXPECT_TRUE(m_recording.NothingOpened());
 }
 
 // The rows load the channel library after the window has: a library that stops answering a

@@ -12,6 +12,7 @@
 #include "reader/IReader.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@ namespace PageDriver {
 namespace fs = std::filesystem;
 
 constexpr wchar_t kDownloadFailed[] = L"下载失败，请重试";
+constexpr wchar_t kInvalidFileName[] = L"文件名无效，无法下载";
 
 // Quillbox.dll of one fixture folder, loaded for a whole suite (DuiLib's resource path
 // follows the module), and the readers a test made.
@@ -52,6 +54,11 @@ public:
         TestDriver::PumpPending();
         return window;
     }
+
+    // The reader of the last Show.
+    IReader* LastReader() const { return m_readers.empty() ? nullptr : m_readers.back(); }
+    // A reader the test released itself.
+    void Forget(IReader* reader) { m_readers.erase(std::remove(m_readers.begin(), m_readers.end(), reader), m_readers.end()); }
 
     // Releases every reader and waits until the windows are gone.
     void CloseAll()

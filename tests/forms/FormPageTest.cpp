@@ -271,6 +271,9 @@ TEST_F(FormPageTest, TheRequirementSwitchesSetButtonsRowsAndNotice)
         {"100 with 1, some open", {{100, "1"}}, false, false, true, true, false, false},
         {"100 with 1, all reported at opening", {{100, "1"}}, true, false, false, true, false, true},
         {"a later 101 overrides", {{101, "01"}, {101, "3"}}, false, false, true, true, true, false},
+        // Nothing left to send: the page-wide report waits, disabled, whether or not reporting
+        // again is offered.
+        {"101 with 01, all reported at opening", {{101, "01"}}, true, true, false, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,10 +352,28 @@ TEST_F(FormPageTest, ReportAllRefusesAnUnfilledRowAndMovesOnlyTheSentRows)
     EXPECT_EQ(State(0), L"已报送");
     EXPECT_EQ(State(1), L"已报送");
     EXPECT_EQ(State(2), L"已报送");
-    // Nothing was sent for this one, so it is not reported.
+    // Nothing was sent for this one, so it is not reported; the page-wide report stays, as
+    // rows in batch mode have no report of their own.
     EXPECT_EQ(State(3), L"已填写未报送");
-    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_TRUE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_TRUE(Control(L"BtnUpload")->IsEnabled());
     EXPECT_EQ(m_boxes.size(), 1u);
+
+    // With nothing to send it says the form is not filled, and sends nothing.
+    AnswerBox();
+    ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    EXPECT_EQ(m_boxes.back(), L"您有未填写表单");
+    EXPECT_EQ(ServiceFiles().size(), 3u);
+
+    // Once it has data it goes, and then there is nothing left to report.
+    AnswerEditorWithValues(L"40", L"4");
+    ASSERT_TRUE(ClickRow(3, L"modify"));
+    ASSERT_FALSE(Detail(3)->GetInfo().m_strFileName.IsEmpty());
+    ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    EXPECT_EQ(State(3), L"已报送");
+    EXPECT_EQ(ServiceFiles().size(), 4u) << "the reported forms were not sent again";
+    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
+    EXPECT_EQ(m_boxes.size(), 2u);
 }
 
 TEST_F(FormPageTest, AFailedReportKeepsTheStateAndSaysSo)
@@ -380,13 +401,108 @@ TEST_F(FormPageTest, AReportThatFailsHalfWayReportsNothing)
     WriteBytes(Join(FormFolder(L"乙表"), L"b.xml"), TestForm::DataFile("20", "2") + std::string(4096, ' '));
     WriteSettings("{\"failAfterBytes\": 1024}");
     Open({{301, 13, L"甲表", L"甲表", 1, L"a.xml"}, {302, 14, L"乙表", L"乙表", 1, L"b.xml"}}, {{101, "1"}});
+    AnswerBox();
     ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    ASSERT_TRUE(TestDriver::AllAnswered());
+    // Said as a single report says it.
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"上报失败，请重试"});
     EXPECT_EQ(State(0), L"已填写未报送");
     EXPECT_EQ(State(1), L"已填写未报送");
     EXPECT_TRUE(Control(L"BtnUpload")->IsEnabled());
     EXPECT_TRUE(ServiceFiles().empty());
     EXPECT_FALSE(Exists(StorePath(L"history.json")));
+}
+
+TEST_F(FormPageTest, ReportAllSendsReportedFormsOnlyThroughARefill)
+{
+    WriteBytes(Join(FormFolder(L"甲表"), L"a.xml"), TestForm::DataFile("10", "1"));
+    WriteBytes(Join(FormFolder(L"乙表"), L"b.xml"), TestForm::DataFile("20", "2"));
+    // Without reporting again, the reported row stays enabled: it is still not sent.
+    Open({{301, 13, L"甲表", L"甲表", 2, L"a.xml"}, {302, 14, L"乙表", L"乙表", 1, L"b.xml"}}, {{101, "01"}});
+    ASSERT_TRUE(Row(1)->IsEnabled());
+    ASSERT_TRUE(TestDriver::Click(Control(L"BtnUpload")));
+    ASSERT_EQ(ServiceFiles().size(), 1u);
+    EXPECT_EQ(ReadOrEmpty(StorePath(L"files\\" + ServiceFiles()[0])), TestForm::DataFile("20", "2"));
+    EXPECT_EQ(State(0), L"已报送");
+    EXPECT_FALSE(Control(L"BtnUpload")->IsVisible());
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FormPageTest, AClosedActivityOffersNoReportingAgain)
+{
+    WriteBytes(Join(FormFolder(L"甲表"), L"a.xml"), TestForm::DataFile("10", "1"));
+    Open({{301, 13, L"甲表", L"甲表", 2, L"a.xml"}}, {{100, "1"}}, false);
+    EXPECT_FALSE(Control(L"reupall")->IsVisible());
+    EXPECT_EQ(Control(L"refillform"), nullptr) << "its new rows could be neither filled nor reported";
+}
+
+TEST_F(FormPageTest, RefillIsIgnoredWhileATransferHoldsARecord)
+{
+    WriteBytes(Join(FormFolder(L"甲表"), L"a.xml"), TestForm::DataFile("10", "1"));
+    WriteBytes(Join(FormFolder(L"乙表"), L"b.xml"), TestForm::DataFile("20", "2"));
+    Open({{301, 13, L"甲表", L"甲表", 1, L"a.xml"}, {302, 14, L"乙表", L"乙表", 1, L"b.xml"}}, {{100, "1"}});
+    ASSERT_TRUE(ClickRow(0, L"upload"));
+    ASSERT_NE(Control(L"refillform"), nullptr) << "offered after every single report";
+
+    // The second report runs long enough to press "重新填写" while it runs.
+    WriteSettings("{\"transferDelayMs\": 600}");
+    bool pressed = false;
+    ModalSteps during([&] {
+        HWND progress = ::FindWindowW(L"Progress Detail Window", nullptr);
+        if (progress == nullptr || !::IsWindowVisible(progress)) return false;
+        TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_YES, &m_boxes), 1500);
+        pressed = TestDriver::Click(Control(L"refillform"));
+        return true;
+    });
+    const int rows = RowCount();
+    const int age = Detail(0)->GetInfo().m_nRefillAge;
+    ASSERT_TRUE(ClickRow(1, L"upload"));
+    ASSERT_TRUE(during.Done());
+    EXPECT_TRUE(pressed);
+    // Nothing was asked or changed: the record the transfer held came back as it went.
+    TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }, 3000);
+    TestDriver::CancelAnswers();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(RowCount(), rows);
+    EXPECT_EQ(Detail(1)->GetInfo().m_nRefillAge, age);
+    EXPECT_EQ(State(1), L"已报送");
+    EXPECT_TRUE(Control(L"refillform")->IsEnabled());
+}
+
+TEST_F(FormPageTest, TheActivityWindowTakesNoInputWhileItsModalWindowsRun)
+{
+    WriteBytes(Join(FormFolder(L"甲表"), L"a.xml"), TestForm::DataFile("10", "1"));
+    MakeFolder(FormFolder(L"空表"));
+    WriteSettings("{\"transferDelayMs\": 300}");
+    Open({{301, 13, L"甲表", L"甲表", 1, L"a.xml"}, {302, 14, L"空表", L"空表"}});
+    const auto isProgress = [](HWND h) { return TestDriver::FindControl(h, L"progress") != nullptr; };
+    const struct {
+        const char* what;
+        TestDriver::WindowPredicate isModal;
+        TestDriver::WindowAction answer;
+        int row;
+        const wchar_t* action;
+    } cases[] = {
+        {"the editing window", FormDriver::IsEditingWindow, TestDriver::ClickControl(L"closebtn"), 0, L"modify"},
+        {"the progress window", isProgress, [](HWND) {}, 0, L"upload"},
+        {"a message box", TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_OK, &m_boxes), 1, L"fillform"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool seen = false, enabled = true;
+        TestDriver::AnswerNextWindow(c.isModal, [&](HWND modal) {
+            seen = true;
+            enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+            EXPECT_EQ(::GetWindow(modal, GW_OWNER), m_hWnd);
+            c.answer(modal);
+        });
+        ASSERT_TRUE(ClickRow(c.row, c.action));
+        ASSERT_TRUE(TestDriver::AllAnswered());
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(enabled);
+        EXPECT_TRUE(::IsWindowEnabled(m_hWnd));
+    }
+    EXPECT_EQ(State(0), L"已报送");
 }
 
 TEST_F(FormPageTest, AReportedFormOpensReadOnlyFetchingItsDataOnlyWhenMissing)
