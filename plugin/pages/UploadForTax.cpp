@@ -11,6 +11,7 @@
 #include "data/Records.h"
 #include "dialogs/ProgressWindow.h"
 #include "MsgBox/SMessageBoxEx.h"
+#include "reader/ChannelReportBatch.h"
 #include "reader/LogLines.h"
 #include "window/CompletionReport.h"
 #include "window/DetailWindow.h"
@@ -424,8 +425,12 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
         return;
     }
-    for (int i = 0; i < m_pMustUpload->GetCount(); ++i) {
-        if (UploadDetail* pRow = RequiredRowAt(i)) pRow->RefreshState();
+    {
+        // Each row reports its new state: one durable write for all of them.
+        const ChannelReportBatch batch;
+        for (int i = 0; i < m_pMustUpload->GetCount(); ++i) {
+            if (UploadDetail* pRow = RequiredRowAt(i)) pRow->RefreshState();
+        }
     }
     m_pOwner->UpdateCompletion();
     if (!m_bUploadEach) {
