@@ -59,4 +59,58 @@ TEST_F(UploadRecordingTest, FreeFileLeftNotUploadedOffersUploadAgainButNoRemoval
     EXPECT_EQ(s_control.CallCount(L"ReportCompletion"), 1);
 }
 
+// The service may take the rows' reports after a batch in one durable write: the page opens a
+// batch around them and closes it before the completion is reported.
+TEST_F(UploadRecordingTest, RowReportsAfterABatchUploadGoInOneReportBatch)
+{
+    s_control.Reset();
+    CActivityInfo activity;
+    activity.m_nTaskId = 7201;
+    activity.m_nContextCode = 3201;
+    activity.m_strTitle = L"批量资料";
+    activity.m_strStartDate = L"2020-01-01";
+    activity.m_bValid = true;
+    for (int i = 0; i < 2; ++i) {
+        auto* upload = new CUploadFileInfo;
+        upload->m_nId = 301 + i;
+        upload->m_nRequirementId = 51 + i;
+        upload->m_strDisplayName = i == 0 ? L"甲" : L"乙";
+        upload->m_strFileTypes = L"pdf";
+        activity.m_lstUpload.Add(upload);
+        auto* requirement = new CRequirement;
+        requirement->m_nId = upload->m_nRequirementId;
+        activity.m_lstRequirement.Add(requirement);
+    }
+    auto* batchOnly = new CRequirement;
+    batchOnly->m_nId = 59;
+    batchOnly->m_nType = 101;
+    batchOnly->m_strParams = L"{\"fileType\": \"0\"}";
+    activity.m_lstRequirement.Add(batchOnly);
+    s_control.SetActivity(activity);
+    // As a service does: the batch's records come back uploaded.
+    s_control.SetHook(L"UploadFiles", [](const wchar_t*, void* record, void*) {
+        auto* files = static_cast<BaseLib::CList<CUploadFileInfo>*>(record);
+        for (int i = 0; i < files->GetSize(); ++i) files->GetAt(i)->m_nState = 1;
+        return true;
+    }, nullptr);
+    ASSERT_NE(Open(1201), nullptr);
+    ASSERT_TRUE(Drop(Row(L"MustUpload", 0), {UserFile(L"甲.pdf")}).empty());
+    ASSERT_TRUE(Drop(Row(L"MustUpload", 1), {UserFile(L"乙.pdf")}).empty());
+
+    const std::wstring before = s_control.Calls();
+    EXPECT_TRUE(Click(Control(L"StartUpdate")).empty());
+    std::vector<std::wstring> after;
+    std::wstring calls = s_control.Calls().substr(before.size());
+    for (size_t at = 0, end; at < calls.size(); at = end + 1) {
+        end = calls.find(L'\n', at);
+        if (end == std::wstring::npos) end = calls.size();
+        const std::wstring line = calls.substr(at, end - at);
+        if (!line.empty()) after.push_back(line.substr(0, line.find(L'(')));
+    }
+    EXPECT_EQ(after, (std::vector<std::wstring>{L"UploadFiles", L"OpenReportBatch", L"SaveUploadFile",
+                                                L"UpdateFileState", L"SaveUploadFile", L"UpdateFileState",
+                                                L"CloseReportBatch", L"ReportCompletion", L"ReportEvent"}))
+        << calls;
+}
+
 } // namespace

@@ -14,6 +14,16 @@ bool StampOf(HANDLE file, CFileStamp& stamp)
     return true;
 }
 
+bool QuickStampOf(const std::wstring& path, CFileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    stamp = CFileStamp{};
+    stamp.nSize = (static_cast<__int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.lastWrite = data.ftLastWriteTime;
+    return true;
+}
+
 bool StampOf(const std::wstring& path, CFileStamp& stamp)
 {
     // Asks for attributes only and shares everything: a writer replacing the file meanwhile

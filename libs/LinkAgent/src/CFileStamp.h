@@ -14,17 +14,20 @@ struct CFileStamp {
     DWORD dwVolume = 0;
     unsigned __int64 nFileIndex = 0;
 
-    bool operator==(const CFileStamp& other) const
+    // byIdentity: the file index counts too (both stamps must come from StampOf).
+    bool Matches(const CFileStamp& other, bool byIdentity) const
     {
         return nSize == other.nSize && lastWrite.dwLowDateTime == other.lastWrite.dwLowDateTime &&
                lastWrite.dwHighDateTime == other.lastWrite.dwHighDateTime &&
-               dwVolume == other.dwVolume && nFileIndex == other.nFileIndex;
+               (!byIdentity || (dwVolume == other.dwVolume && nFileIndex == other.nFileIndex));
     }
-    bool operator!=(const CFileStamp& other) const { return !(*this == other); }
 };
 
 // False when the file cannot be asked (missing, no access).
 [[nodiscard]] bool StampOf(const std::wstring& path, CFileStamp& stamp);
+// Size and last write time only, without opening the file (about a third of the cost
+// under Wine); the file index stays 0.
+[[nodiscard]] bool QuickStampOf(const std::wstring& path, CFileStamp& stamp);
 // The stamp of an open file; false when the system cannot tell.
 [[nodiscard]] bool StampOf(HANDLE file, CFileStamp& stamp);
 

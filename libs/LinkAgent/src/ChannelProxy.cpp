@@ -140,6 +140,17 @@ bool IsPlain(const std::wstring& name)
     return ::IsPlainLeafName(name.c_str());
 }
 
+// True when the state document already says what change says.
+bool Holds(const Json::Value& state, const ChannelProxy::CStateChange& change)
+{
+    const char* section = change.pszSection;
+    const Json::Value* reports = state.find(section, section + std::strlen(section));
+    if (reports == nullptr || !reports->isObject()) return false;
+    const std::string& key = change.strKey;
+    const Json::Value* member = reports->find(key.data(), key.data() + key.size());
+    return member != nullptr && *member == change.value;
+}
+
 // True when the file's last byte is not a line end.
 bool EndsInsideALine(HANDLE file)
 {
@@ -190,7 +201,7 @@ bool ChannelProxy::UpdateDocumentLocked(const CStore& store, const std::wstring&
         return false;
     }
     std::shared_ptr<const Json::Value> stored;
-    const JsonRead read = m_documents.Read(path, stored);
+    const JsonRead read = m_documents.Read(path, stored, true);
     if (read == JsonRead::Bad) {
         LA_LOG(tag, L"store file %s is damaged; left unchanged", path.c_str());
         return false;
@@ -212,18 +223,14 @@ bool ChannelProxy::UpdateDocumentLocked(const CStore& store, const std::wstring&
     return true;
 }
 
-bool ChannelProxy::IsReportedLocked(const Json::Value* stored, const CStateChange& change) const
+bool ChannelProxy::IsPendingLocked(const CStateChange& change) const
 {
     for (auto pending = m_pending.rbegin(); pending != m_pending.rend(); ++pending) {
         if (pending->pszSection == change.pszSection && pending->strKey == change.strKey) {
             return pending->value == change.value;
         }
     }
-    if (stored == nullptr) return false;
-    const Json::Value* section = stored->find(change.pszSection, change.pszSection + std::strlen(change.pszSection));
-    if (section == nullptr || !section->isObject()) return false;
-    const Json::Value* member = section->find(change.strKey.data(), change.strKey.data() + change.strKey.size());
-    return member != nullptr && *member == change.value;
+    return false;
 }
 
 bool ChannelProxy::ReportState(const wchar_t* tag, CStateChange change)
@@ -232,21 +239,26 @@ bool ChannelProxy::ReportState(const wchar_t* tag, CStateChange change)
     std::lock_guard<std::mutex> hold(m_lock);
     // A batch holds the reports of one store: one to another store writes what it holds.
     if (!m_pending.empty() && m_strPendingStore != store.Folder()) (void)WritePendingLocked(tag);
-    // Compared with the shared document, not a copy: a page reports every row again after
-    // a batch, and most reports change nothing.
+    if (m_nBatchDepth > 0) {
+        // Nothing is read while a batch is open: its close compares every change with the
+        // document once, and writes only when one changes it.
+        if (!IsPendingLocked(change)) {
+            m_strPendingStore = store.Folder();
+            m_pending.push_back(std::move(change));
+        }
+        return true;
+    }
+    // Compared with the shared document, not a copy: a report that changes nothing costs a
+    // look at the file's size and time. Another process's write in the same tick of the
+    // clock may be missed here; the report then counts as made before that write.
     std::shared_ptr<const Json::Value> stored;
     const JsonRead read = m_documents.Read(store.StatePath(), stored);
     if (read == JsonRead::Bad) {
         LA_LOG(tag, L"store file %s is damaged; left unchanged", store.StatePath().c_str());
         return false;
     }
-    if (IsReportedLocked(read == JsonRead::Ok ? stored.get() : nullptr, change)) return true;
+    if (read == JsonRead::Ok && Holds(*stored, change)) return true;
     stored.reset();
-    if (m_nBatchDepth > 0) {
-        m_strPendingStore = store.Folder();
-        m_pending.push_back(std::move(change));
-        return true;
-    }
     return UpdateDocumentLocked(store, store.StatePath(), tag, [&](Json::Value& root) {
         return SetMember(Section(root, change.pszSection), change.strKey, change.value);
     });

@@ -92,7 +92,8 @@ private:
     // A report that changes nothing returns at once; inside a batch the change waits in
     // m_pending, otherwise it is written now.
     [[nodiscard]] bool ReportState(const wchar_t* tag, CStateChange change);
-    [[nodiscard]] bool IsReportedLocked(const Json::Value* stored, const CStateChange& change) const;
+    // True when the batch holds change already, as the last change of its member.
+    [[nodiscard]] bool IsPendingLocked(const CStateChange& change) const;
     [[nodiscard]] bool WritePendingLocked(const wchar_t* tag);
     [[nodiscard]] bool ReadHistory(const CStore& store, const wchar_t* tag, Json::Value& root);
     [[nodiscard]] bool FindStoredFile(const CStore& store, int fileId, int contextCode,
