@@ -153,7 +153,11 @@ TEST_F(ChannelProxyTest, AReportKeepsWhatAnotherProcessWroteSinceTheLastOne)
     const struct {
         const char* what;
         bool sameSize;
-    } cases[] = {{"other size", false}, {"same size, later time", true}};
+        bool sameTime;   // another file of the same size and time renamed over it, as a
+                         // writer in another process does within one tick of the clock
+    } cases[] = {{"other size", false, false},
+                 {"same size, later time", true, false},
+                 {"same size and time, another file", true, true}};
     int id = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,10 +171,17 @@ TEST_F(ChannelProxyTest, AReportKeepsWhatAnotherProcessWroteSinceTheLastOne)
         } else {
             text = "{\"fileStates\": {\"1:" + std::to_string(id) + "\": {\"state\": 1, \"info\": \"y\"}}}";
         }
-        WriteStore(L"state.json", text);
-        FILETIME later = before;
-        later.dwHighDateTime += 1;
-        SetLastWrite(path, later);
+        if (c.sameTime) {
+            const std::wstring other = StorePath(L"other-writer.json");
+            WriteBytes(other, text);
+            SetLastWrite(other, before);
+            ASSERT_TRUE(MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        } else {
+            WriteStore(L"state.json", text);
+            FILETIME later = before;
+            later.dwHighDateTime += 1;
+            SetLastWrite(path, later);
+        }
 
         m_pProxy->ReportCompletion(L"77", 1);
         const std::string after = ReadOrEmpty(path);
