@@ -3,9 +3,10 @@
 // with the mouse, to the end of its progress window), and copies the same files with
 // CopyFileW and FlushFileBuffers, alternating the two in one run; prints the medians and
 // their ratio (goal: at most 1.15x):
-//   UploadBench [--files N] [--runs N] [--check]
+//   UploadBench [--files N | --sizes N,N,...] [--runs N] [--check]
 // 99 files are uploaded ones still on disk, which the batch sends again; the first is given
 // to its row by a drop from the shell. --check exits with 1 when the goal is missed.
+// --sizes runs the benchmark once per batch size, each in a process of its own.
 #include "DuiLib/UIlib.h"
 #include "TestUtil.h"
 #include "ModulePath.h"
@@ -176,10 +177,47 @@ double CopyAndFlush(const std::vector<fs::path>& sources, const fs::path& target
     return TestUtil::NowMs() - t0;
 }
 
+// This program again with "--files N" for each size of the list and the other arguments as
+// given; the first failing run's exit code, 0 when all succeeded.
+int RunEachSize(const wchar_t* pstrSizes, int argc, wchar_t** argv)
+{
+    std::wstring others;
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--sizes") == 0 || wcscmp(argv[i], L"--files") == 0) ++i;
+        else others += L" " + std::wstring(argv[i]);
+    }
+    int result = 0;
+    for (const wchar_t* p = pstrSizes; *p != L'\0';) {
+        wchar_t* end = nullptr;
+        const long nFiles = wcstol(p, &end, 10);
+        if (end == p || nFiles <= 0) {
+            fwprintf(stderr, L"UploadBench: --sizes takes file counts separated by commas\n");
+            return 1;
+        }
+        std::wstring command = L"\"" + TestUtil::ExeFolder() + L"\\UploadBench.exe\" --files " +
+                               std::to_wstring(nFiles) + others;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        DWORD code = 1;
+        if (::CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+            Handles::unique_handle owned(process.hProcess), thread(process.hThread);
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            ::GetExitCodeProcess(process.hProcess, &code);
+        }
+        if (code != 0 && result == 0) result = static_cast<int>(code);
+        p = *end == L',' ? end + 1 : end;
+    }
+    return result;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (wcscmp(argv[i], L"--sizes") == 0) return RunEachSize(argv[i + 1], argc, argv);
+    }
     const int nFiles = TestUtil::ArgInt(argc, argv, L"--files", 100);
     const int nRuns = TestUtil::ArgInt(argc, argv, L"--runs", 7);
     wchar_t temp[MAX_PATH] = {};
