@@ -17,22 +17,33 @@ protected:
         LoadPlugin(L"recording");
     }
 
+    // A valid activity without records.
+    static void FillValidActivity(CActivityInfo& activity, int nTaskId, int nContextCode, const wchar_t* pstrTitle)
+    {
+        activity.m_nTaskId = nTaskId;
+        activity.m_nContextId = 520;
+        activity.m_strContextText = L"某公司";
+        activity.m_nContextCode = nContextCode;
+        activity.m_strTitle = pstrTitle;
+        activity.m_strStartDate = L"2020-01-01";
+        activity.m_bValid = true;
+    }
+
+    static void AddRequirement(CActivityInfo& activity, int nId, int nType, const wchar_t* pstrParams)
+    {
+        auto* requirement = new CRequirement;
+        requirement->m_nId = nId;
+        requirement->m_nType = nType;
+        requirement->m_strParams = pstrParams;
+        activity.m_lstRequirement.Add(requirement);
+    }
+
     // A valid activity with only a free-upload requirement for up to two files.
     static void SetFreeUploadActivity()
     {
         CActivityInfo activity;
-        activity.m_nTaskId = 7200;
-        activity.m_nContextId = 520;
-        activity.m_strContextText = L"某公司";
-        activity.m_nContextCode = 3200;
-        activity.m_strTitle = L"补充资料";
-        activity.m_strStartDate = L"2020-01-01";
-        activity.m_bValid = true;
-        auto* requirement = new CRequirement;
-        requirement->m_nId = 41;
-        requirement->m_nType = 3;
-        requirement->m_strParams = L"{\"fileCount\": \"2\", \"ext\": \"pdf\"}";
-        activity.m_lstRequirement.Add(requirement);
+        FillValidActivity(activity, 7200, 3200, L"补充资料");
+        AddRequirement(activity, 41, 3, L"{\"fileCount\": \"2\", \"ext\": \"pdf\"}");
         s_control.SetActivity(activity);
     }
 
@@ -65,11 +76,7 @@ TEST_F(UploadRecordingTest, RowReportsAfterABatchUploadGoInOneReportBatch)
 {
     s_control.Reset();
     CActivityInfo activity;
-    activity.m_nTaskId = 7201;
-    activity.m_nContextCode = 3201;
-    activity.m_strTitle = L"批量资料";
-    activity.m_strStartDate = L"2020-01-01";
-    activity.m_bValid = true;
+    FillValidActivity(activity, 7201, 3201, L"批量资料");
     for (int i = 0; i < 2; ++i) {
         auto* upload = new CUploadFileInfo;
         upload->m_nId = 301 + i;
@@ -77,15 +84,9 @@ TEST_F(UploadRecordingTest, RowReportsAfterABatchUploadGoInOneReportBatch)
         upload->m_strDisplayName = i == 0 ? L"甲" : L"乙";
         upload->m_strFileTypes = L"pdf";
         activity.m_lstUpload.Add(upload);
-        auto* requirement = new CRequirement;
-        requirement->m_nId = upload->m_nRequirementId;
-        activity.m_lstRequirement.Add(requirement);
+        AddRequirement(activity, upload->m_nRequirementId, 0, L"{}");
     }
-    auto* batchOnly = new CRequirement;
-    batchOnly->m_nId = 59;
-    batchOnly->m_nType = 101;
-    batchOnly->m_strParams = L"{\"fileType\": \"0\"}";
-    activity.m_lstRequirement.Add(batchOnly);
+    AddRequirement(activity, 59, 101, L"{\"fileType\": \"0\"}");
     s_control.SetActivity(activity);
     // As a service does: the batch's records come back uploaded.
     s_control.SetHook(L"UploadFiles", [](const wchar_t*, void* record, void*) {
