@@ -11,8 +11,8 @@
 #include "TextUtil.h"
 #include "UniqueHandle.h"
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <memory>
@@ -226,7 +226,7 @@ bool ChannelProxy::UpdateDocumentLocked(const CStore& store, const std::wstring&
 bool ChannelProxy::IsPendingLocked(const CStateChange& change) const
 {
     for (auto pending = m_pending.rbegin(); pending != m_pending.rend(); ++pending) {
-        if (pending->pszSection == change.pszSection && pending->strKey == change.strKey) {
+        if (std::strcmp(pending->pszSection, change.pszSection) == 0 && pending->strKey == change.strKey) {
             return pending->value == change.value;
         }
     }
