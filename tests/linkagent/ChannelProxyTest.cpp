@@ -459,11 +459,11 @@ std::wstring ReporterName(const wchar_t* what, DWORD parent)
 // "<first>,<batched>,<parent pid>": once both children are ready, marks kReportsPerChild
 // activities from kReporterBase + first read, each report on its own or in batches of ten.
 const bool s_bReporterChild = [] {
-    wchar_t spec[64] = L"";
-    if (GetEnvironmentVariableW(L"QUILL_STORE_REPORTER", spec, 64) == 0) return false;
+    wchar_t arguments[64] = L"";
+    if (GetEnvironmentVariableW(L"QUILL_STORE_REPORTER", arguments, 64) == 0) return false;
     long first = 0, batched = 0;
     unsigned long parent = 0;
-    if (swscanf(spec, L"%ld,%ld,%lu", &first, &batched, &parent) != 3) ExitProcess(4);
+    if (swscanf(arguments, L"%ld,%ld,%lu", &first, &batched, &parent) != 3) ExitProcess(4);
     HMODULE channel = nullptr;
     IChannelProxy* proxy = ChildProxy(channel);
     auto open = reinterpret_cast<OpenReportBatchFn>(reinterpret_cast<void*>(GetProcAddress(channel, kOpenReportBatchExport)));
