@@ -4,8 +4,9 @@
 // CopyFileW and FlushFileBuffers, the sizes and the two ways taking turns in one run; prints
 // the medians and their ratios (goal: at most 1.15x at each size):
 //   UploadBench [--files N] [--runs N] [--check]
-// --files measures that one size instead. All files but the first are uploaded ones still on
-// disk, which the batch sends again; the first is given to its row by a drop from the shell.
+// --files measures that one size instead. Every row gets its file by a drop from the shell
+// before the press, as a user drags files from the Explorer; a batch sends only files not
+// uploaded yet.
 #include "BenchReport.h"
 #include "PumpMessages.h"
 #include "DuiLib/UIlib.h"
@@ -57,8 +58,7 @@ void WriteActivity(const fs::path& store, int nFiles)
     for (int i = 0; i < nFiles; ++i) {
         const std::string id = std::to_string(100 + i);
         uploads += (i ? "," : "") + std::string("{\"id\":") + id + ",\"requirementId\":" + id +
-                   ",\"displayName\":\"资料" + std::to_string(i) + "\",\"fileTypes\":\"pdf\",\"state\":" +
-                   (i == 0 ? "0" : "1,\"localFolder\":\"%STORE%\\\\local\\\\up\",\"fileName\":\"" + FileName(i) + "\"") + "}";
+                   ",\"displayName\":\"资料" + std::to_string(i) + "\",\"fileTypes\":\"pdf\",\"state\":0}";
         requirements += ",{\"id\":" + id + ",\"type\":0,\"params\":{}}";
     }
     fs::create_directories(store / L"activities");
@@ -93,10 +93,29 @@ void DropFile(HWND window, POINT pt, const std::wstring& path)
     ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }
 
+// Scrolls the list until row is wholly inside its visible part, so a drop at its centre lands
+// on it; false when it cannot be brought there.
+bool BringIntoView(DuiLib::CListUI* list, DuiLib::CControlUI* row)
+{
+    const RECT view = list->GetList()->GetPos();
+    for (int i = 0; i < 3; ++i) {
+        const RECT rc = row->GetPos();
+        LONG shift = 0;
+        if (rc.bottom > view.bottom) shift = rc.bottom - view.bottom;
+        else if (rc.top < view.top) shift = rc.top - view.top;
+        else return true;
+        SIZE pos = list->GetScrollPos();
+        pos.cy += shift;
+        list->SetScrollPos(pos);
+    }
+    const RECT rc = row->GetPos();
+    return rc.top >= view.top && rc.bottom <= view.bottom;
+}
+
 // One batch through the page: opens the activity afresh (the store forgets the last batch
-// first), drops the missing file on its row and presses StartUpdate; milliseconds from the
-// press to the end of the upload, negative when the batch did not upload every file.
-double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const fs::path& missing, int nFiles)
+// first), drops each file on its row and presses StartUpdate; milliseconds from the press to
+// the end of the upload, negative when the batch did not upload every file.
+double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const std::vector<fs::path>& files, int nFiles)
 {
     std::error_code ignored;
     fs::remove(store / L"state.json", ignored);
@@ -113,8 +132,13 @@ double UploadThroughPage(GetReaderFn getReader, const fs::path& store, const fs:
             return start != nullptr && start->GetPos().right > 0;
         }, 5000);
         auto* list = window ? static_cast<DuiLib::CListUI*>(Find(window, L"MustUpload")) : nullptr;
-        if (start != nullptr && list != nullptr && list->GetCount() == nFiles) {
-            DropFile(window, Centre(list->GetItemAt(0)), missing.wstring());
+        bool bDropped = start != nullptr && list != nullptr && list->GetCount() == nFiles;
+        for (int i = 0; bDropped && i < nFiles; ++i) {
+            DuiLib::CControlUI* row = list->GetItemAt(i);
+            bDropped = BringIntoView(list, row);
+            if (bDropped) DropFile(window, Centre(row), files[i].wstring());
+        }
+        if (bDropped) {
             const LPARAM at = MAKELPARAM(Centre(start).x, Centre(start).y);
             const double t0 = TestUtil::NowMs();
             ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
@@ -183,15 +207,12 @@ int wmain(int argc, wchar_t** argv)
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path root = fs::path(temp) / (L"quill-uploadbench-" + std::to_wstring(::GetCurrentProcessId()));
     const fs::path store = root / L"store";
-    fs::create_directories(store / L"local" / L"up");
+    fs::create_directories(store / L"local");
     fs::create_directories(root / L"user");
     for (int nFiles : sizes) WriteActivity(store, nFiles);
     std::vector<fs::path> sources;
-    const fs::path missing = root / L"user" / TestUtil::Wide(FileName(0));
-    WriteFile(missing, 0);
-    sources.push_back(missing);
-    for (int i = 1; i < nLargest; ++i) {
-        sources.push_back(store / L"local" / L"up" / TestUtil::Wide(FileName(i)));
+    for (int i = 0; i < nLargest; ++i) {
+        sources.push_back(root / L"user" / TestUtil::Wide(FileName(i)));
         WriteFile(sources.back(), i);
     }
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
@@ -202,14 +223,14 @@ int wmain(int argc, wchar_t** argv)
     IChannelProxy* proxy = modules.proxy;
 
     // Warm-up: skins, fonts, libraries and the file cache, outside the figures.
-    UploadThroughPage(getReader, store, missing, sizes.front());
+    UploadThroughPage(getReader, store, sources, sizes.front());
     CopyAndFlush(sources, root / L"copies");
     std::vector<std::vector<double>> page(sizes.size()), service(sizes.size()), copy(sizes.size());
     bool bComplete = true;
     for (int i = 0; i < nRuns && bComplete && !report.Interrupted(); ++i) {
         for (size_t n = 0; n < sizes.size(); ++n) {
             const std::vector<fs::path> batch(sources.begin(), sources.begin() + sizes[n]);
-            page[n].push_back(UploadThroughPage(getReader, store, missing, sizes[n]));
+            page[n].push_back(UploadThroughPage(getReader, store, sources, sizes[n]));
             service[n].push_back(UploadFilesOnly(proxy, store, batch));
             copy[n].push_back(CopyAndFlush(batch, root / L"copies"));
             bComplete = bComplete && page[n].back() >= 0 && service[n].back() >= 0 && copy[n].back() >= 0;

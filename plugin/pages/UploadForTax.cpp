@@ -11,6 +11,7 @@
 #include "data/Records.h"
 #include "dialogs/ProgressWindow.h"
 #include "MsgBox/SMessageBoxEx.h"
+#include "reader/ChannelReportBatch.h"
 #include "reader/LogLines.h"
 #include "window/CompletionReport.h"
 #include "window/DetailWindow.h"
@@ -457,7 +458,11 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
         return;
     }
-    for (UploadDetail* pRow : AllRequiredRows()) pRow->RefreshState();
+    {
+        // Each row reports its new state: one durable write for all of them.
+        const ChannelReportBatch batch;
+        for (UploadDetail* pRow : AllRequiredRows()) pRow->RefreshState();
+    }
     m_pOwner->UpdateCompletion();
     if (!m_bUploadEach) {
         if (m_bReUpload) ShowReUploadNotice();

@@ -92,5 +92,14 @@ enum FileStateKind : int {
     kFileStateForm = 2, // form rows
 };
 
-// The channel library's only export.
+// The channel library's only required export.
 using GetChannelProxyFn = IChannelProxy* (*)();
+
+// Optional exports of a channel library that can write many state reports (UpdateFileState,
+// SaveUploadFile, SaveFormFile, MarkRead, ReportCompletion) in one durable write: the reports
+// made between open and close are on disk when close returns TRUE. Opens nest. A library
+// without them writes each report on its own, so a client that finds neither loses nothing.
+constexpr char kOpenReportBatchExport[] = "OpenReportBatch";
+constexpr char kCloseReportBatchExport[] = "CloseReportBatch";
+using OpenReportBatchFn = void (*)();
+using CloseReportBatchFn = BOOL (*)();

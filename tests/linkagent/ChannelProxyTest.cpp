@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "TestUtil.h"
+#include <json/json.h>
 #include <memory>
 #include <set>
 #include <thread>
@@ -152,7 +153,11 @@ TEST_F(ChannelProxyTest, AReportKeepsWhatAnotherProcessWroteSinceTheLastOne)
     const struct {
         const char* what;
         bool sameSize;
-    } cases[] = {{"other size", false}, {"same size, later time", true}};
+        bool sameTime;   // another file of the same size and time renamed over it, as a
+                         // writer in another process does within one tick of the clock
+    } cases[] = {{"other size", false, false},
+                 {"same size, later time", true, false},
+                 {"same size and time, another file", true, true}};
     int id = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,10 +171,17 @@ TEST_F(ChannelProxyTest, AReportKeepsWhatAnotherProcessWroteSinceTheLastOne)
         } else {
             text = "{\"fileStates\": {\"1:" + std::to_string(id) + "\": {\"state\": 1, \"info\": \"y\"}}}";
         }
-        WriteStore(L"state.json", text);
-        FILETIME later = before;
-        later.dwHighDateTime += 1;
-        SetLastWrite(path, later);
+        if (c.sameTime) {
+            const std::wstring other = StorePath(L"other-writer.json");
+            WriteBytes(other, text);
+            SetLastWrite(other, before);
+            ASSERT_TRUE(MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        } else {
+            WriteStore(L"state.json", text);
+            FILETIME later = before;
+            later.dwHighDateTime += 1;
+            SetLastWrite(path, later);
+        }
 
         m_pProxy->ReportCompletion(L"77", 1);
         const std::string after = ReadOrEmpty(path);
@@ -354,18 +366,40 @@ TEST_F(ChannelProxyTest, StaleTemporariesAreRemovedButNeverOneInUse)
 
 constexpr long kWriterBase = 5000000;
 
+// This test program again, as a child that sees variable set to value.
+Handles::unique_handle StartChild(const wchar_t* variable, const std::wstring& value)
+{
+    SetEnvironmentVariableW(variable, value.c_str());
+    std::wstring command = L"\"" + Join(ExeFolder(), L"LinkAgentTests.exe") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const bool started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &info);
+    SetEnvironmentVariableW(variable, nullptr);
+    if (!started) return Handles::unique_handle();
+    Handles::unique_handle thread(info.hThread);
+    return Handles::unique_handle(info.hProcess);
+}
+
+// The service's own library as the child sides load it, kept until the process ends.
+IChannelProxy* ChildProxy(HMODULE& channel)
+{
+    channel = Handles::LoadLibraryBeside(Join(ExeFolder(), L"LinkAgent.dll").c_str()).Release();
+    auto get = channel ? reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(
+                             GetProcAddress(channel, "GetChannelProxy")))
+                       : nullptr;
+    if (get == nullptr) ExitProcess(3);
+    return get();
+}
+
 // The child side of WriterKilledMidWriteLosesNothing: marks activities read, one write each,
 // from QUILL_STORE_WRITER on, until it is killed. Runs before the tests start.
 const bool s_bWriterChild = [] {
     wchar_t start[32] = L"";
     if (GetEnvironmentVariableW(L"QUILL_STORE_WRITER", start, 32) == 0) return false;
-    // Kept loaded until the process is killed.
-    HMODULE channel = Handles::LoadLibraryBeside(Join(ExeFolder(), L"LinkAgent.dll").c_str()).Release();
-    auto get = channel ? reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(
-                             GetProcAddress(channel, "GetChannelProxy")))
-                       : nullptr;
-    if (get == nullptr) ExitProcess(3);
-    IChannelProxy* proxy = get();
+    HMODULE channel = nullptr;
+    IChannelProxy* proxy = ChildProxy(channel);
     for (long n = wcstol(start, nullptr, 10);; ++n) {
         proxy->MarkRead(std::to_wstring(kWriterBase + n).c_str(), 1);
     }
@@ -392,15 +426,8 @@ TEST_F(ChannelProxyTest, WriterKilledMidWriteLosesNothing)
     int stored = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        SetEnvironmentVariableW(L"QUILL_STORE_WRITER", std::to_wstring(stored + 1).c_str());
-        std::wstring command = L"\"" + Join(ExeFolder(), L"LinkAgentTests.exe") + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &info));
-        SetEnvironmentVariableW(L"QUILL_STORE_WRITER", nullptr);
-        Handles::unique_handle process(info.hProcess), thread(info.hThread);
+        Handles::unique_handle process = StartChild(L"QUILL_STORE_WRITER", std::to_wstring(stored + 1));
+        ASSERT_TRUE(process);
         // Killed once it has written a few times, at a different moment of a write each round.
         EXPECT_TRUE(TestUtil::WaitUntil(
             [&] { return ReadPrefix(ReadOrEmpty(StorePath(L"state.json"))) > stored + 3; }, 10000));
@@ -420,6 +447,156 @@ TEST_F(ChannelProxyTest, WriterKilledMidWriteLosesNothing)
     EXPECT_EQ(ReadPrefix(ReadOrEmpty(StorePath(L"state.json"))), stored);
 }
 
+constexpr long kReporterBase = 6000000;
+constexpr int kReportsPerChild = 150;
+
+std::wstring ReporterName(const wchar_t* what, DWORD parent)
+{
+    return std::wstring(L"quill-store-reporters-") + what + L"-" + std::to_wstring(parent);
+}
+
+// The child side of TwoProcessesReportingToOneStoreKeepEveryReport, from QUILL_STORE_REPORTER
+// "<first>,<batched>,<parent pid>": once both children are ready, marks kReportsPerChild
+// activities from kReporterBase + first read, each report on its own or in batches of ten.
+const bool s_bReporterChild = [] {
+    wchar_t arguments[64] = L"";
+    if (GetEnvironmentVariableW(L"QUILL_STORE_REPORTER", arguments, 64) == 0) return false;
+    long first = 0, batched = 0;
+    unsigned long parent = 0;
+    if (swscanf(arguments, L"%ld,%ld,%lu", &first, &batched, &parent) != 3) ExitProcess(4);
+    HMODULE channel = nullptr;
+    IChannelProxy* proxy = ChildProxy(channel);
+    auto open = reinterpret_cast<OpenReportBatchFn>(reinterpret_cast<void*>(GetProcAddress(channel, kOpenReportBatchExport)));
+    auto close = reinterpret_cast<CloseReportBatchFn>(reinterpret_cast<void*>(GetProcAddress(channel, kCloseReportBatchExport)));
+    if (open == nullptr || close == nullptr) batched = 0;
+    Handles::unique_handle ready(OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, ReporterName(L"ready", parent).c_str()));
+    Handles::unique_handle go(OpenEventW(SYNCHRONIZE, FALSE, ReporterName(L"go", parent).c_str()));
+    if (!ready || !go) ExitProcess(5);
+    ReleaseSemaphore(ready.Get(), 1, nullptr);
+    WaitForSingleObject(go.Get(), 30000);
+    for (int i = 0; i < kReportsPerChild; ++i) {
+        if (batched && i % 10 == 0) open();
+        proxy->MarkRead(std::to_wstring(kReporterBase + first + i).c_str(), 1);
+        if (batched && i % 10 == 9 && !close()) ExitProcess(6);
+    }
+    ExitProcess(0);
+}();
+
+// The activities from kReporterBase on that state.json marks read.
+std::set<long> ReportersMarked(const std::string& state)
+{
+    Json::Value root;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    std::set<long> marked;
+    if (!reader->parse(state.data(), state.data() + state.size(), &root, &errors)) return marked;
+    const Json::Value& read = root["read"];
+    for (const std::string& key : read.getMemberNames()) {
+        const long n = strtol(key.c_str(), nullptr, 10);
+        if (n > kReporterBase && read[key].asBool()) marked.insert(n);
+    }
+    return marked;
+}
+
+// Used to lose reports: each process read state.json, changed it and wrote it back guarded only
+// against its own threads, so one process's write replaced what the other had written since.
+TEST_F(ChannelProxyTest, TwoProcessesReportingToOneStoreKeepEveryReport)
+{
+    const DWORD self = GetCurrentProcessId();
+    Handles::unique_handle ready(CreateSemaphoreW(nullptr, 0, 2, ReporterName(L"ready", self).c_str()));
+    Handles::unique_handle go(CreateEventW(nullptr, TRUE, FALSE, ReporterName(L"go", self).c_str()));
+    ASSERT_TRUE(ready && go);
+    // One child reports each change on its own, the other in batches: both must merge.
+    Handles::unique_handle children[] = {
+        StartChild(L"QUILL_STORE_REPORTER", L"1,0," + std::to_wstring(self)),
+        StartChild(L"QUILL_STORE_REPORTER", std::to_wstring(kReportsPerChild + 1) + L",1," + std::to_wstring(self)),
+    };
+    for (const Handles::unique_handle& child : children) ASSERT_TRUE(child);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(WaitForSingleObject(ready.Get(), 30000), WAIT_OBJECT_0);
+    SetEvent(go.Get());
+    for (const Handles::unique_handle& child : children) {
+        ASSERT_EQ(WaitForSingleObject(child.Get(), 60000), WAIT_OBJECT_0);
+        DWORD code = 1;
+        EXPECT_TRUE(GetExitCodeProcess(child.Get(), &code));
+        EXPECT_EQ(code, 0u);
+    }
+    const std::set<long> marked = ReportersMarked(ReadOrEmpty(StorePath(L"state.json")));
+    EXPECT_EQ(marked.size(), static_cast<size_t>(2 * kReportsPerChild));
+    EXPECT_EQ(LogLines(), 0) << ReadOrEmpty(m_strLog);
+}
+
+class ReportBatchTest : public ChannelProxyTest {
+protected:
+    void SetUp() override
+    {
+        ChannelProxyTest::SetUp();
+        m_open = reinterpret_cast<OpenReportBatchFn>(
+            reinterpret_cast<void*>(GetProcAddress(m_channel.Get(), kOpenReportBatchExport)));
+        m_close = reinterpret_cast<CloseReportBatchFn>(
+            reinterpret_cast<void*>(GetProcAddress(m_channel.Get(), kCloseReportBatchExport)));
+        ASSERT_NE(m_open, nullptr);
+        ASSERT_NE(m_close, nullptr);
+    }
+    std::string State() const { return ReadOrEmpty(StorePath(L"state.json")); }
+
+    OpenReportBatchFn m_open = nullptr;
+    CloseReportBatchFn m_close = nullptr;
+};
+
+TEST_F(ReportBatchTest, ReportsOfABatchAreWrittenTogetherWhenTheOutermostCloses)
+{
+    m_pProxy->MarkRead(L"1002", 1);
+    const std::string before = State();
+    auto info = Fetch(1001);
+    m_open();
+    m_open();
+    m_pProxy->UpdateFileState(2, 1, L"已上传 早", 1);
+    m_pProxy->SaveUploadFile((m_strLocal + L"\\报表.pdf").c_str(), info->m_lstUpload[0]);
+    m_pProxy->UpdateFileState(3, 1, L"", 2);
+    m_pProxy->ReportCompletion(L"77", 2);
+    m_pProxy->UpdateFileState(2, 1, L"已上传 晚", 1);
+    EXPECT_EQ(State(), before) << "nothing is written while the batch is open";
+    EXPECT_TRUE(m_close());
+    EXPECT_EQ(State(), before) << "an inner close writes nothing";
+    EXPECT_TRUE(m_close());
+    EXPECT_FALSE(m_close()) << "a close without an open";
+
+    ReloadChannel();
+    auto after = Fetch(1001);
+    EXPECT_EQ(after->m_nCompletion, 1);
+    EXPECT_EQ(after->m_lstUpload[0]->m_nState, 1);
+    EXPECT_STREQ(after->m_lstUpload[0]->m_strUploadInfo, L"已上传 晚") << "the last report of a member wins";
+    EXPECT_STREQ(after->m_lstUpload[0]->m_strFileName, L"报表.pdf");
+    EXPECT_EQ(after->m_lstForm[0]->m_nState, 1);
+    EXPECT_NE(State().find("\"1002\" : true"), std::string::npos) << "what was there stays";
+}
+
+TEST_F(ReportBatchTest, AReadInsideABatchWritesWhatItHoldsAndAFailedWriteIsNotAcknowledged)
+{
+    m_open();
+    m_pProxy->MarkRead(L"1001", 1);
+    EXPECT_TRUE(Fetch(1001)->m_bRead) << "the record shows the batch's reports";
+    EXPECT_NE(State().find("\"1001\" : true"), std::string::npos) << "and so does the store, for every reader";
+    EXPECT_TRUE(m_close());
+
+    // A batch that changes nothing writes nothing.
+    const std::wstring path = StorePath(L"state.json");
+    AgeFile(path, 2);
+    const FILETIME aged = LastWrite(path);
+    m_open();
+    m_pProxy->MarkRead(L"1001", 1);
+    EXPECT_TRUE(m_close());
+    const FILETIME after = LastWrite(path);
+    EXPECT_EQ(CompareFileTime(&aged, &after), 0);
+
+    const std::string stored = State();
+    WriteSettings("{\"failAfterBytes\": 10}");
+    m_open();
+    m_pProxy->MarkRead(L"1002", 1);
+    EXPECT_FALSE(m_close()) << "the reports are not on disk";
+    EXPECT_EQ(State(), stored);
+}
+
 TEST_F(ChannelProxyTest, AccountInfoIsReadButNeverLogged)
 {
     WriteStore(L"account.json", u8R"({"account": "acc-s3cret", "tenant": "ten-s3cret",
@@ -434,6 +611,30 @@ TEST_F(ChannelProxyTest, AccountInfoIsReadButNeverLogged)
     WriteStore(L"account.json", "{\"account\": \"acc-s3cret\", \"tenant\": ");
     EXPECT_FALSE(m_pProxy->GetAccountInfo(&account, &tenant, &user, &tax, &server));
     EXPECT_EQ(ReadOrEmpty(m_strLog).find("s3cret"), std::string::npos);
+}
+
+// Used to append onto a torn last line, so that the next event could not be read.
+TEST_F(ChannelProxyTest, AnEventAfterATornLastLineGetsALineOfItsOwn)
+{
+    const std::string torn = "{\"time\": \"2026-12-";
+    WriteStore(L"events.log", "{\"event\": 1}\n" + torn);
+    m_pProxy->ReportEvent(5, L"某公司", nullptr, 2, 33);
+    m_pProxy->ReportEvent(5, L"某公司", L"补丁.pdf", 1, 33);
+    const std::string log = ReadOrEmpty(StorePath(L"events.log"));
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(log.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 4u) << log;
+    EXPECT_EQ(log.back(), '\n');
+    EXPECT_EQ(lines[1], torn);
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    for (int i : {2, 3}) {
+        Json::Value event;
+        std::string errors;
+        ASSERT_TRUE(reader->parse(lines[i].data(), lines[i].data() + lines[i].size(), &event, &errors)) << lines[i];
+        EXPECT_EQ(event["event"].asInt(), i == 2 ? 2 : 1);
+    }
 }
 
 TEST_F(ChannelProxyTest, UiThreadAndWorkerUseTheProxyAtOnce)

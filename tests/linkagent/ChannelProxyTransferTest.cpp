@@ -135,6 +135,8 @@ TEST_F(ChannelProxyTransferTest, PublishedFoldersOutsideTheStoreReadAsMissing)
     WriteBytes(LocalFile(name), "the user's own file");
     wchar_t temp[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, temp);
+    const std::wstring sibling = m_strStore + L"-copy";
+    MakeFolder(sibling);
     const struct {
         const char* what;
         std::wstring folder;   // as the activity gives it
@@ -146,6 +148,7 @@ TEST_F(ChannelProxyTransferTest, PublishedFoldersOutsideTheStoreReadAsMissing)
         {"through the store and out", L"%STORE%\\files\\..\\..\\用户文件", LocalFile(name)},
         {"forward slashes", L"%STORE%/../用户文件/", LocalFile(name)},
         {"relative", L"用户文件\\", L""},
+        {"a sibling whose name starts with the store's", sibling + L"\\", Join(sibling, name)},
         {"drive relative", L"\\Windows\\", L""},
     };
     for (const auto& c : outside) {
@@ -213,6 +216,62 @@ TEST_F(ChannelProxyTransferTest, FoldersInsideTheStoreOrTheDownloadRootAreUsed)
     m_pProxy->AddUploadFile(&upload);
     EXPECT_TRUE(upload.m_strLocalFolder.IsEmpty());
     EXPECT_FALSE(m_pProxy->DownloadUploadFile(&upload, 33));
+}
+
+// Runs of zeros are left as holes; the hole at the end must still give the file its length.
+TEST_F(ChannelProxyTransferTest, DownloadEndingInZerosKeepsItsFullLength)
+{
+    const std::string source = "head" + std::string((2 << 20) + 5, '\0');
+    WriteStore(L"files\\零.bin", source);
+    CDownLoadFileInfo file;
+    Prepare(file, m_strLocal);
+    file.m_strFileName = file.m_strServerRef = L"零.bin";
+    ASSERT_TRUE(m_pProxy->DownloadFile(&file, 33));
+    EXPECT_EQ(ReadOrEmpty(LocalFile(L"零.bin")), source);
+}
+
+// Used to keep the absolute folders: a store copied elsewhere read its own history as lying
+// outside it, so uploaded files could not be fetched back.
+TEST_F(ChannelProxyTransferTest, HistoryFoldersInsideTheStoreMoveWithTheStore)
+{
+    const std::wstring up = StorePath(L"local\\up");
+    MakeFolder(StorePath(L"local"));
+    MakeFolder(up);
+    WriteBytes(Join(up, L"报表.pdf"), "report bytes");
+    WriteBytes(LocalFile(L"外.pdf"), "outside");
+    CUploadFileInfo inside, outside;
+    inside.m_strLocalFolder = up.c_str();
+    inside.m_strFileName = L"报表.pdf";
+    outside.m_strLocalFolder = m_strLocal.c_str();
+    outside.m_strFileName = L"外.pdf";
+    BaseLib::CList<CUploadFileInfo> batch(false);
+    batch.Add(&inside);
+    batch.Add(&outside);
+    ASSERT_TRUE(m_pProxy->UploadFiles(5, L"某公司", &batch, 33));
+    CDownLoadFileInfo download;
+    Prepare(download, StorePath(L"local") + L"\\");
+    ASSERT_TRUE(m_pProxy->DownloadFile(&download, 33));
+    const std::string history = ReadOrEmpty(StorePath(L"history.json"));
+    EXPECT_NE(history.find("\"%STORE%\\\\local\\\\up\""), std::string::npos) << history;
+    EXPECT_NE(history.find("\"%STORE%\\\\local\\\\\""), std::string::npos) << "the trailing separator stays";
+    EXPECT_NE(history.find(JsonFolder(m_strLocal)), std::string::npos) << "a folder outside stays as it was";
+
+    const std::wstring moved = Join(m_strRoot, L"搬走的库");
+    ASSERT_TRUE(MoveFileW(m_strStore.c_str(), moved.c_str()));
+    SetEnvironmentVariableW(L"LINKAGENT_STORE", moved.c_str());
+    ReloadChannel();
+    BaseLib::CList<CUploadHistoryInfo> stored;
+    BaseLib::CList<CDownLoadFileInfo> downloads;
+    ASSERT_TRUE(m_pProxy->QueryHistory(5, L"某公司", 33, nullptr, &stored, &downloads));
+    ASSERT_EQ(downloads.GetSize(), 1);
+    EXPECT_EQ(std::wstring(downloads[0]->m_strLocalFolder), moved + L"\\local\\");
+    CUploadFileInfo again;
+    again.m_nFileId = inside.m_nFileId;
+    m_pProxy->AddUploadFile(&again);
+    EXPECT_EQ(std::wstring(again.m_strLocalFolder), Join(moved, L"local\\up"));
+    DeleteFileW(Join(moved, L"local\\up\\报表.pdf").c_str());
+    ASSERT_TRUE(m_pProxy->DownloadUploadFile(&again, 33));
+    EXPECT_EQ(ReadOrEmpty(Join(moved, L"local\\up\\报表.pdf")), "report bytes");
 }
 
 TEST_F(ChannelProxyTransferTest, UploadsAndReportsComeBackAfterARestart)

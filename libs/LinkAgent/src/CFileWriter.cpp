@@ -211,9 +211,8 @@ bool CFileWriter::Flush()
 bool CFileWriter::Commit(const std::wstring& finalPath, CFileStamp* flushed)
 {
     if (!m_file || (!m_bFlushed && !Flush())) return false;
-    if (flushed != nullptr) {
-        flushed->nSize = GetFileTime(m_file.Get(), nullptr, nullptr, &flushed->lastWrite) ? m_nPosition : -1;
-    }
+    // The file keeps its index when it is renamed into place.
+    if (flushed != nullptr && !StampOf(m_file.Get(), *flushed)) flushed->nSize = -1;
     m_file.Reset();
     if (!ReplaceWithTemporary(m_strTempPath, finalPath)) {
         const DWORD error = GetLastError();

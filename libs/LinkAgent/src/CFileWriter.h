@@ -30,9 +30,9 @@ public:
     // Gives the file its full length and flushes it to disk; Commit then only closes and
     // moves it, unless it was written to since.
     [[nodiscard]] bool Flush();
-    // Flushes (unless flushed since the last write), closes and moves the file over finalPath. flushed, when given, receives the
-    // size and last write time of the file as it was flushed (size -1 when the system could
-    // not tell).
+    // Flushes (unless flushed since the last write), closes and moves the file over finalPath.
+    // flushed, when given, receives the stamp of the file as it was flushed (size -1 when the
+    // system could not tell).
     [[nodiscard]] bool Commit(const std::wstring& finalPath, CFileStamp* flushed = nullptr);
 
 private:

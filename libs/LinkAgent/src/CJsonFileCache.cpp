@@ -17,13 +17,14 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 } // namespace
 
-JsonRead CJsonFileCache::Read(const std::wstring& path, std::shared_ptr<const Json::Value>& root)
+JsonRead CJsonFileCache::Read(const std::wstring& path, std::shared_ptr<const Json::Value>& root,
+                              bool byIdentity)
 {
-    CFileStamp before;
-    const bool stamped = StampOf(path, before);
+    CFileStamp now;
+    bool stamped = byIdentity ? StampOf(path, now) : QuickStampOf(path, now);
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
         if (!SamePath(entry->strPath, path)) continue;
-        if (stamped && entry->stamp == before) {
+        if (stamped && entry->stamp.Matches(now, byIdentity)) {
             root = entry->root;
             m_entries.splice(m_entries.begin(), m_entries, entry);
             return JsonRead::Ok;
@@ -32,6 +33,9 @@ JsonRead CJsonFileCache::Read(const std::wstring& path, std::shared_ptr<const Js
         break;
     }
 
+    // A kept entry carries the file's identity, so that a read-modify-write can trust it.
+    CFileStamp before;
+    stamped = StampOf(path, before);
     auto parsed = std::make_shared<Json::Value>();
     const JsonRead read = ReadJsonFile(path, *parsed);
     if (read != JsonRead::Ok) return read;
@@ -39,7 +43,7 @@ JsonRead CJsonFileCache::Read(const std::wstring& path, std::shared_ptr<const Js
     // Kept only when the file did not change while it was read: otherwise the stamp taken
     // before might belong to other content than the one parsed.
     CFileStamp after;
-    if (stamped && StampOf(path, after) && after == before) Add(path, before, root);
+    if (stamped && StampOf(path, after) && after.Matches(before, true)) Add(path, before, root);
     return read;
 }
 
@@ -48,7 +52,7 @@ void CJsonFileCache::Keep(const std::wstring& path, std::shared_ptr<const Json::
 {
     Forget(path);
     CFileStamp now;
-    if (StampOf(path, now) && now == written) Add(path, now, std::move(root));
+    if (StampOf(path, now) && now.Matches(written, true)) Add(path, now, std::move(root));
 }
 
 void CJsonFileCache::Forget(const std::wstring& path)

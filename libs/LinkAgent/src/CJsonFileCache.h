@@ -16,8 +16,12 @@ namespace LinkAgent {
 class CJsonFileCache {
 public:
     // Like ReadJsonFile; root is shared and must not be changed. Not thread-safe: the
-    // caller holds its lock around every call.
-    JsonRead Read(const std::wstring& path, std::shared_ptr<const Json::Value>& root);
+    // caller holds its lock around every call. byIdentity: a kept document is used only
+    // while the file is the very file it was read from or written to (a read-modify-write
+    // needs that: another process may have put a file of the same size there within one
+    // tick of the clock); otherwise the same size and write time are enough.
+    JsonRead Read(const std::wstring& path, std::shared_ptr<const Json::Value>& root,
+                  bool byIdentity = false);
     // root was just written to path, and written is the stamp of the written file before
     // it was moved into place: kept only when path still has that stamp, so a file another
     // process put there since is read from disk next time.

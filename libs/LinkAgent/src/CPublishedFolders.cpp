@@ -73,4 +73,16 @@ std::wstring CPublishedFolders::Checked(const std::wstring& folder, const wchar_
     return {};
 }
 
+std::wstring StoreRelative(const CStore& store, const std::wstring& folder)
+{
+    const std::wstring root = Normalised(store.Folder());
+    const std::wstring full = Normalised(folder);
+    if (full.empty() || !IsInside(full, root)) return folder;
+    std::wstring relative = L"%STORE%" + full.substr(root.size());
+    // Download folders end with a separator, and the plug-in joins some of them to a name
+    // without one.
+    if ((folder.back() == L'\\' || folder.back() == L'/') && relative.back() != L'\\') relative += L'\\';
+    return relative;
+}
+
 } // namespace LinkAgent

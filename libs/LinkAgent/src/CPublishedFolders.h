@@ -23,4 +23,9 @@ private:
     std::wstring m_strRoot;
 };
 
+// A folder inside the store as the store's documents keep it: "%STORE%" and the rest of its
+// full path, so the store still names it after being copied elsewhere. Any other folder is
+// given back as it is.
+std::wstring StoreRelative(const CStore& store, const std::wstring& folder);
+
 } // namespace LinkAgent

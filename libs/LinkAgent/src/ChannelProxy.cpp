@@ -4,6 +4,7 @@
 #include "CPublishedFolders.h"
 #include "CRecordReader.h"
 #include "CStore.h"
+#include "CStoreLock.h"
 #include "JsonFile.h"
 #include "BaseLib/BaseLib.h"
 #include "StoreLocation.h"
@@ -11,6 +12,7 @@
 #include "UniqueHandle.h"
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <memory>
@@ -138,6 +140,30 @@ bool IsPlain(const std::wstring& name)
     return ::IsPlainLeafName(name.c_str());
 }
 
+// True when the state document already says what change says.
+bool Holds(const Json::Value& state, const ChannelProxy::CStateChange& change)
+{
+    const char* section = change.pszSection;
+    const Json::Value* reports = state.find(section, section + std::strlen(section));
+    if (reports == nullptr || !reports->isObject()) return false;
+    const std::string& key = change.strKey;
+    const Json::Value* member = reports->find(key.data(), key.data() + key.size());
+    return member != nullptr && *member == change.value;
+}
+
+// True when the file's last byte is not a line end.
+bool EndsInsideALine(HANDLE file)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart == 0) return false;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(size.QuadPart - 1);
+    at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+    char last = '\n';
+    DWORD got = 0;
+    return ReadFile(file, &last, 1, &got, &at) && got == 1 && last != '\n';
+}
+
 } // namespace
 
 ChannelProxy& ChannelProxy::Instance()
@@ -160,8 +186,22 @@ bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path,
                                   const std::function<bool(Json::Value&)>& change)
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    return UpdateDocumentLocked(store, path, tag, change);
+}
+
+bool ChannelProxy::UpdateDocumentLocked(const CStore& store, const std::wstring& path,
+                                        const wchar_t* tag,
+                                        const std::function<bool(Json::Value&)>& change)
+{
+    // Another process may have written the document a moment ago: it is read under the
+    // store's lock, and the cache reads it afresh when it is another file than the one kept.
+    const CStoreLock lock(store.Folder());
+    if (!lock.IsHeld()) {
+        LA_LOG(tag, L"cannot lock the store %s (error %lu)", store.Folder().c_str(), lock.Error());
+        return false;
+    }
     std::shared_ptr<const Json::Value> stored;
-    const JsonRead read = m_documents.Read(path, stored);
+    const JsonRead read = m_documents.Read(path, stored, true);
     if (read == JsonRead::Bad) {
         LA_LOG(tag, L"store file %s is damaged; left unchanged", path.c_str());
         return false;
@@ -183,10 +223,83 @@ bool ChannelProxy::UpdateDocument(const CStore& store, const std::wstring& path,
     return true;
 }
 
-bool ChannelProxy::UpdateState(const wchar_t* tag, const std::function<bool(Json::Value&)>& change)
+bool ChannelProxy::IsPendingLocked(const CStateChange& change) const
+{
+    for (auto pending = m_pending.rbegin(); pending != m_pending.rend(); ++pending) {
+        if (std::strcmp(pending->pszSection, change.pszSection) == 0 && pending->strKey == change.strKey) {
+            return pending->value == change.value;
+        }
+    }
+    return false;
+}
+
+bool ChannelProxy::ReportState(const wchar_t* tag, CStateChange change)
 {
     const CStore store(LocateStoreFolder());
-    return UpdateDocument(store, store.StatePath(), tag, change);
+    std::lock_guard<std::mutex> hold(m_lock);
+    // A batch holds the reports of one store: one to another store writes what it holds.
+    if (!m_pending.empty() && m_strPendingStore != store.Folder()) (void)WritePendingLocked(tag);
+    if (m_nBatchDepth > 0) {
+        // Nothing is read while a batch is open: its close compares every change with the
+        // document once, and writes only when one changes it.
+        if (!IsPendingLocked(change)) {
+            m_strPendingStore = store.Folder();
+            m_pending.push_back(std::move(change));
+        }
+        return true;
+    }
+    // Compared with the shared document, not a copy: a report that changes nothing costs a
+    // look at the file's size and time. Another process's write in the same tick of the
+    // clock may be missed here; the report then counts as made before that write.
+    std::shared_ptr<const Json::Value> stored;
+    const JsonRead read = m_documents.Read(store.StatePath(), stored);
+    if (read == JsonRead::Bad) {
+        LA_LOG(tag, L"store file %s is damaged; left unchanged", store.StatePath().c_str());
+        return false;
+    }
+    if (read == JsonRead::Ok && Holds(*stored, change)) return true;
+    stored.reset();
+    return UpdateDocumentLocked(store, store.StatePath(), tag, [&](Json::Value& root) {
+        return SetMember(Section(root, change.pszSection), change.strKey, change.value);
+    });
+}
+
+bool ChannelProxy::WritePendingLocked(const wchar_t* tag)
+{
+    if (m_pending.empty()) return true;
+    std::vector<CStateChange> changes;
+    changes.swap(m_pending);
+    const CStore store(m_strPendingStore);
+    return UpdateDocumentLocked(store, store.StatePath(), tag, [&](Json::Value& root) {
+        bool changed = false;
+        for (const CStateChange& change : changes) {
+            changed = SetMember(Section(root, change.pszSection), change.strKey, change.value) || changed;
+        }
+        return changed;
+    });
+}
+
+void ChannelProxy::OpenReportBatch()
+{
+    Guarded(L"LinkAgent::OpenReportBatch", [&] {
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_nBatchDepth;
+        return true;
+    });
+}
+
+bool ChannelProxy::CloseReportBatch()
+{
+    const wchar_t* tag = L"LinkAgent::CloseReportBatch";
+    return Guarded(tag, [&] {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_nBatchDepth == 0) {
+            LA_LOG(tag, L"no report batch is open");
+            return false;
+        }
+        if (--m_nBatchDepth > 0) return true;
+        return WritePendingLocked(tag);
+    });
 }
 
 bool ChannelProxy::ReadHistory(const CStore& store, const wchar_t* tag, Json::Value& root)
@@ -208,9 +321,7 @@ void ChannelProxy::UpdateFileState(int id, int state, const wchar_t* info, int k
         Json::Value report(Json::objectValue);
         report["state"] = state;
         report["info"] = Utf8Value(Text(info));
-        return UpdateState(tag, [&](Json::Value& root) {
-            return SetMember(Section(root, "fileStates"), FileStateKey(kind, id), report);
-        });
+        return ReportState(tag, {"fileStates", FileStateKey(kind, id), std::move(report)});
     });
 }
 
@@ -220,9 +331,7 @@ void ChannelProxy::SaveUploadFile(const wchar_t* path, CUploadFileInfo* upload)
     Guarded(tag, [&] {
         const std::string key = upload != nullptr ? SavedPathKey(*upload) : std::string();
         if (key.empty() || path == nullptr) return false;
-        return UpdateState(tag, [&](Json::Value& root) {
-            return SetMember(Section(root, "uploadPaths"), key, Utf8Value(path));
-        });
+        return ReportState(tag, {"uploadPaths", key, Utf8Value(path)});
     });
 }
 
@@ -232,9 +341,7 @@ void ChannelProxy::SaveFormFile(const wchar_t* path, CFormFileInfo* form)
     Guarded(tag, [&] {
         const std::string key = form != nullptr ? SavedPathKey(*form) : std::string();
         if (key.empty() || path == nullptr) return false;
-        return UpdateState(tag, [&](Json::Value& root) {
-            return SetMember(Section(root, "formFiles"), key, Utf8Value(path));
-        });
+        return ReportState(tag, {"formFiles", key, Utf8Value(path)});
     });
 }
 
@@ -244,9 +351,7 @@ void ChannelProxy::MarkRead(const wchar_t* activity, int flag)
     Guarded(tag, [&] {
         int number = 0;
         if (!ParseNumber(activity, number)) return false;
-        return UpdateState(tag, [&](Json::Value& root) {
-            return SetMember(Section(root, "read"), std::to_string(number), Json::Value(flag != 0));
-        });
+        return ReportState(tag, {"read", std::to_string(number), Json::Value(flag != 0)});
     });
 }
 
@@ -256,9 +361,7 @@ void ChannelProxy::ReportCompletion(const wchar_t* taskId, int code)
     Guarded(tag, [&] {
         int task = 0;
         if (!ParseNumber(taskId, task)) return false;
-        return UpdateState(tag, [&](Json::Value& root) {
-            return SetMember(Section(root, "completion"), std::to_string(task), Json::Value(code));
-        });
+        return ReportState(tag, {"completion", std::to_string(task), Json::Value(code)});
     });
 }
 
@@ -281,13 +384,20 @@ void ChannelProxy::ReportEvent(int contextId, const wchar_t* contextText, const 
 
         const CStore store(LocateStoreFolder());
         std::lock_guard<std::mutex> hold(m_lock);
+        const CStoreLock lock(store.Folder());
+        if (!lock.IsHeld()) {
+            LA_LOG(tag, L"cannot lock the store %s (error %lu)", store.Folder().c_str(), lock.Error());
+            return false;
+        }
         // One line per event, appended and flushed: a torn last line is skipped by readers.
-        Handles::unique_file file(CreateFileW(store.EventsPath().c_str(), FILE_APPEND_DATA,
+        Handles::unique_file file(CreateFileW(store.EventsPath().c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
                                               FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        // A crash that tore the last line must not take this event with it.
+        const std::string text = file && EndsInsideALine(file.Get()) ? "\n" + line : line;
         DWORD written = 0;
-        if (!file || !WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written,
-                                nullptr) || written != line.size() || !FlushFileBuffers(file.Get())) {
+        if (!file || !WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written,
+                                nullptr) || written != text.size() || !FlushFileBuffers(file.Get())) {
             const DWORD error = GetLastError();
             LA_LOG(tag, L"cannot append to %s (error %lu)", store.EventsPath().c_str(), error);
             return false;
@@ -306,6 +416,9 @@ bool ChannelProxy::GetActivityInfo(int activity, CActivityInfo* info)
         std::shared_ptr<const Json::Value> state;
         {
             std::lock_guard<std::mutex> hold(m_lock);
+            // What a batch holds is written before the state is read: the record shows it,
+            // and a reader in another process sees the same.
+            (void)WritePendingLocked(tag);
             const std::wstring path = store.ActivityPath(activity);
             const JsonRead read = m_documents.Read(path, doc);
             if (read != JsonRead::Ok) {
@@ -469,7 +582,7 @@ bool ChannelProxy::DownloadFile(CDownLoadFileInfo* file, int contextCode)
         entry["fileName"] = Utf8Value(name);
         entry["displayName"] = Utf8Value(Text(file->m_strDisplayName));
         entry["downloadInfo"] = Utf8Value(info);
-        entry["localFolder"] = Utf8Value(folder);
+        entry["localFolder"] = Utf8Value(StoreRelative(store, folder));
         entry["serverRef"] = Utf8Value(serverRef);
         const bool recorded = UpdateDocument(store, store.HistoryPath(), tag, [&](Json::Value& root) {
             Json::Value& list = ContextOf(root, contextCode)["downloads"];
@@ -592,7 +705,7 @@ bool ChannelProxy::StoreBatch(const wchar_t* tag, const char* kind, int contextI
             entry["serverRef"] = Utf8Value(serverRef);
             entry["fileName"] = Utf8Value(files[i].strName);
             entry["info"] = Utf8Value(info);
-            entry["folder"] = Utf8Value(files[i].strFolder);
+            entry["folder"] = Utf8Value(StoreRelative(store, files[i].strFolder));
             entry["contextId"] = contextId;
             entry["contextText"] = Utf8Value(Text(contextText));
             list.append(entry);
@@ -704,4 +817,16 @@ extern "C" __declspec(dllexport) IChannelProxy* GetChannelProxy()
 {
     // Never released: it lives as long as the library stays loaded.
     return &LinkAgent::ChannelProxy::Instance();
+}
+
+// Optional exports (reader/IChannelProxy.h): a client that does not look for them gets every
+// report written on its own.
+extern "C" __declspec(dllexport) void OpenReportBatch()
+{
+    LinkAgent::ChannelProxy::Instance().OpenReportBatch();
+}
+
+extern "C" __declspec(dllexport) BOOL CloseReportBatch()
+{
+    return LinkAgent::ChannelProxy::Instance().CloseReportBatch() ? TRUE : FALSE;
 }

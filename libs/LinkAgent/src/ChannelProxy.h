@@ -1,7 +1,8 @@
 #pragma once
 // The reference channel service over a local store folder. One object serves the whole
 // process: the UI thread and transfer workers call it at once, so every read-modify-write
-// of a store document runs under one lock; file copies run outside it.
+// of a store document runs under one lock, and under the store's lock file against other
+// processes; file copies run outside both.
 // windows.h first: it renames ReportEvent, and the interface must see the same name here.
 #include <windows.h>
 #include "reader/IChannelProxy.h"
@@ -49,6 +50,13 @@ public:
                         BaseLib::CTString* userName, BaseLib::CTString* taxNumber,
                         BaseLib::CTString* serverAddress) override;
 
+    // The optional exports beside GetChannelProxy: the state reports made between the two
+    // are kept in memory and written in one durable write when the outermost batch closes
+    // (or earlier, before the state is read). Close is true when every report since the
+    // outermost open is on disk.
+    void OpenReportBatch();
+    [[nodiscard]] bool CloseReportBatch();
+
     // A stored file of the history, as transfers need it.
     struct CStoredFile {
         std::wstring strServerRef;
@@ -61,17 +69,32 @@ public:
         std::wstring strFolder;
         std::wstring strName;
     };
+    // Every report to state.json sets one member of one of its sections.
+    struct CStateChange {
+        const char* pszSection;
+        std::string strKey;
+        Json::Value value;
+    };
 
 private:
     ChannelProxy() = default;
     ~ChannelProxy() = default;
 
-    // Runs change on the parsed document under the lock and writes it back when change
+    // Runs change on the parsed document under the locks and writes it back when change
     // returns true. A damaged document is left as it is and the update fails.
     [[nodiscard]] bool UpdateDocument(const CStore& store, const std::wstring& path,
                                       const wchar_t* tag,
                                       const std::function<bool(Json::Value&)>& change);
-    [[nodiscard]] bool UpdateState(const wchar_t* tag, const std::function<bool(Json::Value&)>& change);
+    // The same with m_lock already held.
+    [[nodiscard]] bool UpdateDocumentLocked(const CStore& store, const std::wstring& path,
+                                            const wchar_t* tag,
+                                            const std::function<bool(Json::Value&)>& change);
+    // A report that changes nothing returns at once; inside a batch the change waits in
+    // m_pending, otherwise it is written now.
+    [[nodiscard]] bool ReportState(const wchar_t* tag, CStateChange change);
+    // True when the batch holds change already, as the last change of its member.
+    [[nodiscard]] bool IsPendingLocked(const CStateChange& change) const;
+    [[nodiscard]] bool WritePendingLocked(const wchar_t* tag);
     [[nodiscard]] bool ReadHistory(const CStore& store, const wchar_t* tag, Json::Value& root);
     [[nodiscard]] bool FindStoredFile(const CStore& store, int fileId, int contextCode,
                                       CStoredFile& found);
@@ -87,6 +110,11 @@ private:
     std::mutex m_lock;
     // Store documents as the last calls read or wrote them; used under m_lock.
     CJsonFileCache m_documents;
+    // The open report batches (nested opens count) and the changes they hold for the state
+    // of m_strPendingStore, in the order they came; used under m_lock.
+    int m_nBatchDepth = 0;
+    std::wstring m_strPendingStore;
+    std::vector<CStateChange> m_pending;
 };
 
 } // namespace LinkAgent

@@ -425,6 +425,10 @@ RecordingProxy g_proxy;
 // library without its service would answer; the call is not logged.
 RECORDING_EXPORT IChannelProxy* GetChannelProxy() { return TheRecorder().ResultOf(L"GetChannelProxy") ? &g_proxy : nullptr; }
 
+// The optional report batch exports, logged like the proxy's calls; close answers as set.
+RECORDING_EXPORT void OpenReportBatch() { TheRecorder().Call(L"OpenReportBatch", L"", nullptr); }
+RECORDING_EXPORT BOOL CloseReportBatch() { return TheRecorder().Call(L"CloseReportBatch", L"", nullptr) ? TRUE : FALSE; }
+
 RECORDING_EXPORT void Recording_Reset() { TheRecorder().Reset(); }
 
 RECORDING_EXPORT void Recording_SetResult(const wchar_t* operation, bool result)
