@@ -20,7 +20,7 @@ int RunFileMessageBox(LPCTSTR pstrName, LPCTSTR pstrFolder, CDuiString& strChose
         description.Format(L"{p}{c #4291b4}名称：{/c}%s{/p}", pstrName ? pstrName : L"");
         ModalMsgBox box(pstrName, description, pstrFolder);
         if (!box.Create(owner.Get(), L"文件", 0x96C80000, 0x02060000, 0, 0, 0, 0, nullptr)) {
-            CLog::Instance()->LogEx(1, L"ShowFileMessageBox", __LINE__, L"window not created (error %lu)",
+            CLog::Instance()->LogEx(CLog::kLevel, L"ShowFileMessageBox", __LINE__, L"window not created (error %lu)",
                                     GetLastError());
             return kFileBoxGiveUp;
         }

@@ -2,9 +2,8 @@
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "BaseLib/CTString.h"
-#include "reader/DLL.h"
+#include "reader/ChannelRef.h"
 #include "reader/LogLines.h"
-#include "reader/ModuleFolder.h"
 #include "window/ListRow.h"
 #include "window/PluginControls.h"
 #include "window/WindowStyles.h"
@@ -62,12 +61,12 @@ CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode
     const bool bHasData = pstrDataFileName != nullptr && *pstrDataFileName != L'\0';
     CVozadizWnd::ResolveFilePath(bHasData ? pstrDataFileName : kDefinitionName, m_strDataPath);
     if (m_strDataPath.IsEmpty() && bHasData)
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::CVozadizWnd", __LINE__, L"%s",
                                 L"data file name refused: not a name inside the form folder");
     if (!owner.MayShow()) return;
     if (Create(owner.Get(), L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                CW_USEDEFAULT, CW_USEDEFAULT, nullptr) == nullptr) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,
                                 L"window not created (error %lu)", ::GetLastError());
         return;
     }
@@ -122,7 +121,7 @@ void CVozadizWnd::Notify(TNotifyUI& msg)
             SetUpForm();
         }
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::Notify", __LINE__, L"%s", L"notification failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::Notify", __LINE__, L"%s", L"notification failed");
     }
 }
 
@@ -147,14 +146,14 @@ void CVozadizWnd::OnOk()
 
 void CVozadizWnd::SetUpForm()
 {
-    std::unique_ptr<DLL> pChannelDll = LoadChannelLibrary();
-    if (!pChannelDll->IsLoaded() || pChannelDll->GetExport("GetChannelProxy") == nullptr) {
+    const ChannelRef channel = ChannelRef::Load();
+    if (!channel.HasProxyExport()) {
         ListRow::ShowMissingChannelMessage();
         return;
     }
-    IChannelProxy* pProxy = GetChannelProxy(*pChannelDll);
+    IChannelProxy* pProxy = channel.GetProxy();
     if (pProxy == nullptr) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::Notify", kLogLineFormWindowNoChannel, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::Notify", kLogLineFormWindowNoChannel, L"%s",
                                 L"加载渠道失败");
         return;
     }
@@ -201,7 +200,7 @@ LRESULT CVozadizWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         static_cast<void>(m_pForm->FireEvent(pTag, wParam, lParam, nCode));
         bHandled = TRUE;
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::HandleCustomMessage", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::HandleCustomMessage", __LINE__, L"%s",
                                 L"form event failed");
     }
     return 0;

@@ -228,7 +228,7 @@ bool FormDetailLogic::OnPageButtonEvent(void* pEvent)
             return false;
         }
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"FormDetailLogic::OnPageButtonEvent", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"FormDetailLogic::OnPageButtonEvent", __LINE__, L"%s",
                                 L"page action failed");
         return false;
     }

@@ -1,20 +1,18 @@
 #include "reader/CQuillbox.h"
 #include "BaseLib/CLog.h"
 #include "data/CRequirementQuery.h"
-#include "reader/DLL.h"
 #include "reader/DllModule.h"
 #include "reader/IActivityWindow.h"
 #include "reader/LogLines.h"
-#include "reader/ModuleFolder.h"
 #include <cstdlib>
 
 CQuillbox::CQuillbox()
     : m_nRef(1), m_pWindow(nullptr), m_pProxy(nullptr)
 {
-    m_pChannelDll = LoadChannelLibrary();
-    if (m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     if (!m_pProxy) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CQuillbox::CQuillbox", kLogLineMissingChannel, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::CQuillbox", kLogLineMissingChannel, L"%s",
                                 L"未获取到渠道客户端接口");
     }
 }
@@ -36,7 +34,7 @@ long CQuillbox::Release()
         else
             DllModule::Instance().RemoveReaderEntry(m_strActivityId, this);
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"CQuillbox::Release", __LINE__, L"%s", L"exception while ending the reader");
+        CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::Release", __LINE__, L"%s", L"exception while ending the reader");
     }
     delete this;
     return 0;
@@ -64,7 +62,7 @@ bool CQuillbox::ShowActivity(const wchar_t* hostText, int reserved, const wchar_
     try {
         return ShowActivityUnchecked(hostText, activityId);
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"CQuillbox::ShowActivity", __LINE__, L"%s", L"exception while showing the activity");
+        CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::ShowActivity", __LINE__, L"%s", L"exception while showing the activity");
         return false;
     }
 }

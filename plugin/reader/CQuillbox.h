@@ -1,11 +1,11 @@
 #pragma once
 #include "BaseLib/CTString.h"
 #include "data/CActivityInfo.h"
+#include "reader/ChannelRef.h"
 #include "reader/IChannelProxy.h"
 #include "reader/IReader.h"
 #include <memory>
 
-class DLL;
 class IActivityWindow;
 
 // The reader the host gets from GetReader: one activity and at most one window on it.
@@ -43,11 +43,11 @@ private:
     void DetachCurrentWindow();
     void EndWithWindowOpen();
 
-    std::unique_ptr<DLL> m_pChannelDll;
+    ChannelRef m_channel;
     volatile long m_nRef;
     BaseLib::CTString m_strHostText;
     BaseLib::CTString m_strActivityId;
     CActivityInfo m_activity;
     IActivityWindow* m_pWindow; // not owned: the window deletes itself
-    IChannelProxy* m_pProxy;    // not owned: the service's, never released
+    IChannelProxy* m_pProxy;    // m_channel's
 };

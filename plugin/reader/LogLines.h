@@ -3,8 +3,10 @@
 // plug-in's log and recognise these events by tag and number, not by the source line that
 // happens to write them. Every other line logs __LINE__.
 
-// The plug-in logs everything at this level.
-constexpr int kPluginLogLevel = 1;
+#include "BaseLib/CLog.h"
+
+// FIXME: the upload page's files still name the level this way.
+constexpr int kPluginLogLevel = CLog::kLevel;
 
 // "CQuillbox::CQuillbox": the channel library or its export is missing.
 constexpr int kLogLineMissingChannel = 18;

@@ -11,8 +11,6 @@
 #include "pages/IPage.h"
 #include "pages/PageTable.h"
 #include "reader/CQuillbox.h"
-#include "reader/DLL.h"
-#include "reader/ModuleFolder.h"
 #include "data/Records.h"
 #include "BaseLib/CLog.h"
 #include <shellapi.h>
@@ -70,12 +68,12 @@ BaseLib::CTString Decimal(int value)
 } // namespace
 
 DetailWindow::DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId)
-    : m_pChannelDll(LoadChannelLibrary()),
+    : m_channel(ChannelRef::Load()),
       m_nActivity(activityNumber),
+      m_pProxy(m_channel.GetProxy()),
       m_pReader(reader),
       m_strActivityId(activityId ? activityId : L"")
 {
-    if (m_pChannelDll && m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
 }
 
 DetailWindow::~DetailWindow() = default;
@@ -252,7 +250,7 @@ void DetailWindow::Notify(TNotifyUI& msg)
             SelectPageFor(msg.pSender->GetName());
         }
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
         // A window that could not set itself up closes, as when its fetch fails.
         if (msg.sType == L"windowinit") Close(0);
     }
@@ -332,7 +330,7 @@ bool DetailWindow::OnWindowButtonEvent(void* param)
             Close(0);
         }
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"DetailWindow::OnWindowButtonEvent", __LINE__, L"%s", L"button failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"DetailWindow::OnWindowButtonEvent", __LINE__, L"%s", L"button failed");
     }
     return true;
 }

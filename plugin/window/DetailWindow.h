@@ -2,6 +2,7 @@
 #include "DuiLib/UIlib.h"
 #include "Common/CWindowTaskbarIcon.h"
 #include "data/CActivityInfo.h"
+#include "reader/ChannelRef.h"
 #include "reader/IActivityWindow.h"
 #include "BaseLib/CTString.h"
 #include "UniqueHandle.h"
@@ -9,7 +10,6 @@
 #include <vector>
 
 class CQuillbox;
-class DLL;
 class IChannelProxy;
 class IPage;
 struct PageKind;
@@ -81,9 +81,9 @@ private:
 
     // Declared first so that it is destroyed last: records the channel service created
     // carry code of its library, so the library stays loaded until they are gone.
-    std::unique_ptr<DLL> m_pChannelDll;
+    ChannelRef m_channel;
     int m_nActivity;
-    IChannelProxy* m_pProxy = nullptr; // owned by the channel service
+    IChannelProxy* m_pProxy = nullptr; // m_channel's
     CActivityInfo m_activity;
     CQuillbox* m_pReader;
     // One entry per page kind, in the page table's order; null for an absent page. The

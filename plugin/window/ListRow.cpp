@@ -23,9 +23,10 @@ const CRowStyle CRowStyle::ManSelect {3, kLabelColor,          nullptr,         
 
 IChannelProxy* ListRow::LoadRowChannel(std::unique_ptr<DLL>& pChannelDll, const wchar_t* pstrPath)
 {
-    pChannelDll = pstrPath != nullptr ? std::make_unique<DLL>(pstrPath) : LoadChannelLibrary();
+    pChannelDll = std::make_unique<DLL>(pstrPath != nullptr ? pstrPath : GetChannelLibraryPath().GetData());
     if (!pChannelDll->IsLoaded()) return nullptr;
-    return GetChannelProxy(*pChannelDll);
+    auto getProxy = reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(pChannelDll->GetExport("GetChannelProxy")));
+    return getProxy ? getProxy() : nullptr;
 }
 
 void ListRow::ShowMissingChannelMessage()
@@ -116,10 +117,10 @@ bool ListRow::DispatchAction(void* pEvent, std::initializer_list<CRowAction> act
         try {
             action.fnAct();
         } catch (const std::exception& e) {
-            CLog::Instance()->LogEx(1, L"ListRow::DispatchAction", __LINE__, L"action %s failed: %hs",
+            CLog::Instance()->LogEx(CLog::kLevel, L"ListRow::DispatchAction", __LINE__, L"action %s failed: %hs",
                                     action.pstrName, e.what());
         } catch (...) {
-            CLog::Instance()->LogEx(1, L"ListRow::DispatchAction", __LINE__, L"action %s failed", action.pstrName);
+            CLog::Instance()->LogEx(CLog::kLevel, L"ListRow::DispatchAction", __LINE__, L"action %s failed", action.pstrName);
         }
         return false;
     }
