@@ -4,7 +4,7 @@
 #include "data/CActivityInfo.h"
 #include "dialogs/ModalMsgBox.h"
 #include "reader/IChannelProxy.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include <cwchar>
@@ -93,7 +93,7 @@ void DownloadDetail::DownloadAction()
 
 void DownloadDetail::UpdateCompletion()
 {
-    if (DetailWindow* pOwner = m_pPage->GetOwner()) pOwner->UpdateCompletion();
+    m_pPage->GetHost().OnCompletionChanged();
 }
 
 void DownloadDetail::OpenAndReport(const CModalOwner& owner)

@@ -9,7 +9,7 @@
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/IChannelProxy.h"
 #include "reader/LogLines.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include <shlwapi.h>
@@ -173,7 +173,7 @@ void FormDetail::ReportOne()
     m_pNameLabel->SetText(m_info.m_strDisplayName);
     m_pInfoLabel->SetText(m_info.m_strReportInfo);
     RefreshState();
-    m_pPage->GetOwner()->UpdateCompletion();
+    m_pPage->GetHost().OnCompletionChanged();
 }
 
 bool FormDetail::OnActionEvent(void* pEvent)

@@ -9,12 +9,11 @@
 #include "dialogs/ProgressWindow.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/LogLines.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "pages/RowMessages.h"
 #include "window/ModalOwner.h"
 #include "window/RepeatNotice.h"
 #include <set>
-#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -37,17 +36,15 @@ bool IsSwitchOn(const BaseLib::CTString& fileType)
 
 } // namespace
 
-IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+std::unique_ptr<IPage> FormDetailLogic::Create(IPageHost& host)
 {
-    if (pWindow == nullptr || pActivity == nullptr) return nullptr;
-    return new FormDetailLogic(pWindow, pActivity);
+    return std::make_unique<FormDetailLogic>(host);
 }
 
-FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
-    : m_pOwner(pOwner), m_pActivity(pActivity)
+FormDetailLogic::FormDetailLogic(IPageHost& host) : m_host(host), m_pActivity(&host.GetActivity())
 {
     SetAttribute(L"bordercolor", L"#ffe3e3e3");
-    AddPageSkin(this, pOwner, kSkinFile);
+    m_host.BuildPageSkin(this, kSkinFile);
 
     CControlUI* pButton = FindSubControl(L"BtnUpload");
     CControlUI* pList = FindSubControl(L"PlayerTables");
@@ -205,7 +202,7 @@ bool FormDetailLogic::ReportAll()
         m_pReportAll->SetEnabled(bLeft);
         if (!bLeft && !m_bReReport) m_pReportAll->SetVisible(false);
     }
-    m_pOwner->UpdateCompletion();
+    m_host.OnCompletionChanged();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "window/IFileDropTarget.h"
 #include "window/IRequirementQueries.h"
 #include "window/ModalOwner.h"
+#include "window/PageSkin.h"
 #include "window/PluginControls.h"
 #include "window/ValidityLine.h"
 #include "window/WindowStyles.h"
@@ -379,8 +380,9 @@ void DetailWindow::BuildPages()
     m_pages.assign(count, nullptr);
     for (std::size_t i = 0; i < count; ++i) {
         const PageKind& kind = kinds[i];
-        if (kind.pfnCreate && kind.pfnHasRecords(m_activity)) m_pages[i] = kind.pfnCreate(this, &m_activity);
-        AddPage(m_pages[i], kind.pstrOption);
+        std::unique_ptr<IPage> page;
+        if (kind.pfnCreate && kind.pfnHasRecords(m_activity)) page = kind.pfnCreate(*this);
+        m_pages[i] = AddPage(std::move(page), kind.pstrOption);
     }
 
     int height = m_pMainArea->GetFixedHeight();
@@ -389,14 +391,17 @@ void DetailWindow::BuildPages()
     }
 }
 
-void DetailWindow::AddPage(IPage* page, LPCTSTR optionName)
+IPage* DetailWindow::AddPage(std::unique_ptr<IPage> page, LPCTSTR optionName)
 {
     auto* option = FindControl<COptionUI>(optionName, L"OptionUI");
-    if (page && m_pMainArea->Add(page->GetControl())) {
-        if (option) option->SetVisible(true);
-    } else if (option) {
-        option->SetVisible(false);
-    }
+    const bool bAdded = page && m_pMainArea->Add(page->GetControl());
+    if (option) option->SetVisible(bAdded);
+    return bAdded ? page.release() : nullptr;
+}
+
+void DetailWindow::BuildPageSkin(CContainerUI* pPage, LPCTSTR pstrSkinFile)
+{
+    AddPageSkin(pPage, pstrSkinFile, this, &m_PaintManager);
 }
 
 void DetailWindow::SelectFirstPage()

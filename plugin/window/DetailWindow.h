@@ -3,6 +3,7 @@
 #include "Common/CWindowTaskbarIcon.h"
 #include "data/CActivityInfo.h"
 #include "reader/ChannelRef.h"
+#include "pages/IPageHost.h"
 #include "reader/IActivityWindow.h"
 #include "BaseLib/CTString.h"
 #include "UniqueHandle.h"
@@ -18,7 +19,7 @@ struct PageKind;
 // one page per requirement kind in a tab layout, and its own window buttons. It fetches
 // its own copy of the activity, merges the stored history into it and reports reading
 // and completion to the channel service. It deletes itself when its native window is gone.
-class DetailWindow : public DuiLib::WindowImplBase, public IActivityWindow {
+class DetailWindow : public DuiLib::WindowImplBase, public IActivityWindow, public IPageHost {
 public:
     DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId);
     ~DetailWindow() override;
@@ -31,17 +32,17 @@ public:
     HWND GetHWND() const override;
     void DetachReader() override;
 
+    // The pages' side of the window (GetHWND serves both sides).
+    CActivityInfo& GetActivity() override { return m_activity; }
+    int GetActivityNumber() const override { return m_nActivity; }
+    const ChannelRef& GetChannel() const override { return m_channel; }
+    void BuildPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile) override;
+    void OnCompletionChanged() override { UpdateCompletion(); }
+
     // Combines the completion states of the download, upload and form pages and reports
     // them. Pages and rows call it after every successful transfer or report.
+    // FIXME: public only while the upload page reaches its window directly.
     void UpdateCompletion();
-
-    // For pages and rows.
-    CActivityInfo& GetActivity() { return m_activity; }
-    // Null once the reader is gone.
-    CQuillbox* GetReader() const { return m_pReader; }
-    int GetActivityNumber() const { return m_nActivity; }
-    DuiLib::CPaintManagerUI* GetManager() { return &m_PaintManager; }
-    DuiLib::IDialogBuilderCallback* GetBuilderCallback() { return this; }
 
     // Creates the native window (caption "信息报送"). While this runs the caller owns the
     // object, also when the creation fails half-way; afterwards the native window does.
@@ -68,7 +69,8 @@ private:
     void MergeHistory();
     bool ShowValidity();
     void BuildPages();
-    void AddPage(IPage* page, LPCTSTR optionName);
+    // The tab layout takes the page; a page it does not take is destroyed.
+    IPage* AddPage(std::unique_ptr<IPage> page, LPCTSTR optionName);
     void SelectFirstPage();
     void ReportRead();
     void SelectPageFor(LPCTSTR optionName);

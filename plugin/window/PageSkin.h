@@ -6,6 +6,7 @@
 class DetailWindow;
 
 // Builds the skin and adds its root to pPage; a missing or broken skin leaves the page empty.
-// pOwner may be null (a page built outside a window); pManager is then the paint manager used.
-void AddPageSkin(DuiLib::CContainerUI* pPage, DetailWindow* pOwner, LPCTSTR pstrSkinFile,
-                 DuiLib::CPaintManagerUI* pManager = nullptr);
+void AddPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile, DuiLib::IDialogBuilderCallback* pCallback,
+                 DuiLib::CPaintManagerUI* pManager);
+// FIXME: the upload page still reaches its window this way; it goes with IPageHost.
+void AddPageSkin(DuiLib::CContainerUI* pPage, DetailWindow* pOwner, LPCTSTR pstrSkinFile);
