@@ -29,7 +29,8 @@ const wchar_t kNotFilledText[] = L"您有未填写表单";
 constexpr int kRequirementReReport = 100;
 constexpr int kRequirementReportAll = 101;
 
-bool IsSwitchOn(const BaseLib::CTString& fileType)
+// "0", "01" and "1" switch a form requirement on; the upload page does not take "1".
+bool IsSwitchOnAsZeroOrOne(const BaseLib::CTString& fileType)
 {
     return fileType == L"0" || fileType == L"01" || fileType == L"1";
 }
@@ -78,7 +79,7 @@ bool FormDetailLogic::ApplyRequirement(int nType, LPCTSTR pstrParams)
 {
     CParamsDocument document;
     if (!document.Parse(pstrParams)) return false;
-    const bool bOn = IsSwitchOn(document.GetText("fileType"));
+    const bool bOn = IsSwitchOnAsZeroOrOne(document.GetText("fileType"));
     if (nType == kRequirementReReport) m_bReReport = bOn;
     else if (nType == kRequirementReportAll) m_bReportEach = !bOn;
     return true;

@@ -48,7 +48,6 @@ private:
     void TakeChoice(const CUploadChoice& choice);
     void UploadOne();
     void ShellOpen();
-    [[nodiscard]] bool FetchBack();
     bool OffersPick() const;
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
     void ShowPath(LPCTSTR pstrText);

@@ -1,6 +1,5 @@
 #include "reader/CQuillbox.h"
 #include "BaseLib/CLog.h"
-#include "data/CRequirementQuery.h"
 #include "reader/DllModule.h"
 #include "reader/IActivityWindow.h"
 #include "reader/LogLines.h"
@@ -105,39 +104,4 @@ void CQuillbox::OnWindowFinal(IActivityWindow* window, const wchar_t* windowActi
     if (window && m_pWindow == window) m_pWindow = nullptr;
     bool shownByCurrent = m_pWindow && windowActivityId && m_strActivityId == windowActivityId;
     if (!shownByCurrent) DllModule::Instance().RemoveReaderEntry(windowActivityId, this);
-}
-
-bool CQuillbox::IsFormRequirement(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).IsFormRequirement(id);
-}
-
-bool CQuillbox::IsUploadRequirement(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).IsUploadRequirement(id);
-}
-
-BaseLib::CTString CQuillbox::GetRequirementParams(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).GetRequirementParams(id);
-}
-
-BaseLib::CTString CQuillbox::GetFormName(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).GetFormName(id);
-}
-
-void CQuillbox::GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) const
-{
-    CRequirementQuery(m_activity.m_lstRequirement).GetFileNameAndExt(id, name, ext);
-}
-
-bool CQuillbox::HasSeveralForms() const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).HasSeveralForms();
-}
-
-bool CQuillbox::HasSeveralUploads() const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).HasSeveralUploads();
 }

@@ -3,7 +3,6 @@
 #include "window/CompletionReport.h"
 #include "window/HistoryMerge.h"
 #include "window/IFileDropTarget.h"
-#include "window/IRequirementQueries.h"
 #include "window/ModalOwner.h"
 #include "window/PageSkin.h"
 #include "window/PluginControls.h"
@@ -20,24 +19,6 @@
 using namespace DuiLib;
 
 namespace {
-
-// The reader answers the requirement queries from its own record.
-class ReaderQueries : public IRequirementQueries {
-public:
-    explicit ReaderQueries(CQuillbox& reader) : m_reader(reader) {}
-    bool HasSeveralForms() override { return m_reader.HasSeveralForms(); }
-    bool HasSeveralUploads() override { return m_reader.HasSeveralUploads(); }
-    bool IsFormRequirement(int id) override { return m_reader.IsFormRequirement(id); }
-    bool IsUploadRequirement(int id) override { return m_reader.IsUploadRequirement(id); }
-    BaseLib::CTString GetFormName(int id) override { return m_reader.GetFormName(id); }
-    void GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) override
-    {
-        m_reader.GetFileNameAndExt(id, name, ext);
-    }
-
-private:
-    CQuillbox& m_reader;
-};
 
 struct OwnedSearch {
     HWND hOwner;
@@ -344,8 +325,7 @@ void DetailWindow::MergeHistory()
     // The result is not checked: whatever the service put into the lists is merged.
     static_cast<void>(m_pProxy->QueryHistory(m_activity.m_nContextId, m_activity.m_strContextText,
                                              m_activity.m_nContextCode, &unread, &history, &downloads));
-    ReaderQueries queries(*m_pReader);
-    HistoryMerge(m_activity, queries, *m_pProxy).Merge(history, downloads);
+    HistoryMerge(m_activity, m_pReader->GetRequirementQueries(), *m_pProxy).Merge(history, downloads);
 }
 
 bool DetailWindow::ShowValidity()
