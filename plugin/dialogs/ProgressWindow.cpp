@@ -9,6 +9,7 @@
 #include "dialogs/CRecordClaim.h"
 #include "reader/ChannelRef.h"
 #include "reader/IChannelProxy.h"
+#include "window/WindowClasses.h"
 #include "window/WindowStyles.h"
 
 #include <objbase.h>
@@ -126,7 +127,7 @@ double ProgressWindow::GetCloseDelayMs() const
 
 LPCTSTR ProgressWindow::GetWindowClassName() const
 {
-    return L"Progress Detail Window";
+    return kProgressWindowClass;
 }
 
 UINT ProgressWindow::GetClassStyle() const

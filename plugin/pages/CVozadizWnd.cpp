@@ -6,6 +6,7 @@
 #include "reader/LogLines.h"
 #include "window/ListRow.h"
 #include "window/PluginControls.h"
+#include "window/WindowClasses.h"
 #include "window/WindowStyles.h"
 #include "UniqueHandle.h"
 #include <cwchar>
@@ -82,7 +83,7 @@ CVozadizWnd::~CVozadizWnd()
 
 LPCTSTR CVozadizWnd::GetWindowClassName() const
 {
-    return L"DuiMainFrame";
+    return kFormWindowClass;
 }
 
 CDuiString CVozadizWnd::GetSkinFolder()

@@ -7,6 +7,7 @@
 #include "window/PageSkin.h"
 #include "window/PluginControls.h"
 #include "window/ValidityLine.h"
+#include "window/WindowClasses.h"
 #include "window/WindowStyles.h"
 #include "pages/IPage.h"
 #include "pages/PageTable.h"
@@ -131,7 +132,7 @@ void DetailWindow::DetachReader()
 
 LPCTSTR DetailWindow::GetWindowClassName() const
 {
-    return L"Business Activity Detail Window";
+    return kDetailWindowClass;
 }
 
 UINT DetailWindow::GetClassStyle() const
@@ -226,15 +227,15 @@ void DetailWindow::Notify(TNotifyUI& msg)
 {
     if (!msg.pSender) return;
     try {
-        if (msg.sType == L"windowinit") {
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
             Initialize();
-        } else if (msg.sType == L"click") {
+        } else if (msg.sType == DUI_MSGTYPE_CLICK) {
             SelectPageFor(msg.pSender->GetName());
         }
     } catch (...) {
         CLog::Instance()->LogEx(CLog::kLevel, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
         // A window that could not set itself up closes, as when its fetch fails.
-        if (msg.sType == L"windowinit") Close(0);
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) Close(0);
     }
 }
 

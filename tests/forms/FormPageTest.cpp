@@ -448,7 +448,7 @@ TEST_F(FormPageTest, RefillIsIgnoredWhileATransferHoldsARecord)
     WriteSettings("{\"transferDelayMs\": 600}");
     bool pressed = false;
     ModalSteps during([&] {
-        HWND progress = ::FindWindowW(L"Progress Detail Window", nullptr);
+        HWND progress = ::FindWindowW(kProgressWindowClass, nullptr);
         if (progress == nullptr || !::IsWindowVisible(progress)) return false;
         TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_YES, &m_boxes), 1500);
         pressed = TestDriver::Click(Control(L"refillform"));
