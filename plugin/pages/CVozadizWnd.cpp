@@ -18,7 +18,6 @@ namespace {
 
 const wchar_t kTemplateName[] = L"form.cll";
 const wchar_t kDefinitionName[] = L"form-definition.xml";
-const wchar_t kFormContainerClass[] = L"FormContainer";
 
 // A name inside the form folder: one or more plain names joined by separators, so neither a
 // drive, a root, a stream nor ".." can take it elsewhere.
@@ -98,10 +97,7 @@ CDuiString CVozadizWnd::GetSkinFile()
 
 CControlUI* CVozadizWnd::CreateControl(LPCTSTR pstrClass)
 {
-    if (pstrClass == nullptr) return nullptr;
-    // The form container's class is matched without regard to case, as skins have written it.
-    const bool bForm = _wcsicmp(pstrClass, kFormContainerClass) == 0;
-    CControlUI* pControl = CreatePluginControl(bForm ? kFormContainerClass : pstrClass);
+    CControlUI* pControl = CreatePluginControl(pstrClass);
     if (pControl == nullptr) return WindowImplBase::CreateControl(pstrClass);
     if (auto* pForm = static_cast<CFormContainer*>(pControl->GetInterface(L"FormContainer"))) m_pForm = pForm;
     return pControl;
