@@ -1,6 +1,7 @@
 #include "TopDownDib.h"
 #include <DuiLib/CPaintManagerUI.h>
 #include <DuiLib/CEditUI.h>
+#include "CControlAccessible.h"
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "ModulePath.h"
@@ -66,6 +67,12 @@ UINT DeferredMessage()
     return msg;
 }
 
+UINT DefaultActionMessage()
+{
+    static const UINT msg = ::RegisterWindowMessageW(L"DuiLib.DefaultAction");
+    return msg;
+}
+
 bool IsInSubtree(CControlUI* pControl, CControlUI* pRoot)
 {
     for (CControlUI* p = pControl; p; p = p->GetParent())
@@ -112,6 +119,11 @@ int QueryDpi(HWND hWnd)
 
 } // namespace
 
+void RaiseAccessibleEvent(DWORD dwEvent, HWND hWnd, LONG idObject, LONG idChild)
+{
+    ::NotifyWinEvent(dwEvent, hWnd, idObject, idChild);
+}
+
 struct CPaintManagerUI::Impl {
     struct TimerInfo {
         CControlUI* pSender;
@@ -157,6 +169,7 @@ struct CPaintManagerUI::Impl {
     bool updateNeeded = true;
     bool deferredPosted = false;
     bool mouseTracking = false;
+    bool accessibleClients = false; // some client asked for the tree: events are worth sending
     int dpi = 96;
     POINT lastMouse{};
     Handles::unique_hwnd tooltip;
@@ -523,7 +536,24 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl)
         ev.pSender = pControl;
         ev.dwTimestamp = ::GetTickCount();
         pControl->Event(ev);
+        if (d.pFocus == pControl) NotifyAccessibleEvent(EVENT_OBJECT_FOCUS, pControl);
     }
+}
+
+void CPaintManagerUI::NotifyAccessibleEvent(DWORD dwEvent, CControlUI* pControl)
+{
+    Impl& d = *m_pImpl;
+    if (!d.accessibleClients || !d.hWnd || !pControl) return;
+    LONG child = pControl == d.pRoot ? CHILDID_SELF : -pControl->GetAccessibleId();
+    RaiseAccessibleEvent(dwEvent, d.hWnd, OBJID_CLIENT, child);
+}
+
+bool CPaintManagerUI::PostDefaultAction(CControlUI* pControl)
+{
+    Impl& d = *m_pImpl;
+    if (!d.hWnd || !pControl || pControl->GetManager() != this) return false;
+    // By id, not by pointer: the control may be gone when the message arrives.
+    return ::PostMessageW(d.hWnd, DefaultActionMessage(), static_cast<WPARAM>(pControl->GetAccessibleId()), 0) != FALSE;
 }
 
 bool CPaintManagerUI::SetNextTabControl(bool bForward)
@@ -879,6 +909,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         OnDeferred();
         return true;
     }
+    if (uMsg == DefaultActionMessage()) {
+        if (CControlUI* pControl = CControlAccessible::FindById(d.pRoot, static_cast<LONG>(wParam))) pControl->DoDefaultAction();
+        return true;
+    }
     POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (uMsg) {
     case WM_ERASEBKGND: lRes = 1; return true;
@@ -911,6 +945,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_CHAR:
     case WM_SYSKEYDOWN: return OnKey(uMsg, wParam, lParam);
     case WM_COMMAND: return OnNativeCommand(wParam, lParam);
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) != OBJID_CLIENT || !d.pRoot) return false;
+        d.accessibleClients = true;
+        lRes = ::LresultFromObject(IID_IAccessible, wParam, d.pRoot->GetAccessible());
+        return true;
     case WM_DESTROY:
         RemoveAllTimers();
         d.UpdateTooltip(nullptr);
