@@ -170,6 +170,9 @@ struct CPaintManagerUI::Impl {
     bool deferredPosted = false;
     bool mouseTracking = false;
     bool accessibleClients = false; // some client asked for the tree: events are worth sending
+    // Marshalling the tree to a client needs COM on the window's thread for as long as the
+    // client may call; taken on the first request, given back with the window's manager.
+    std::unique_ptr<Handles::com_apartment> apartment;
     int dpi = 96;
     POINT lastMouse{};
     Handles::unique_hwnd tooltip;
@@ -948,6 +951,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) != OBJID_CLIENT || !d.pRoot) return false;
         d.accessibleClients = true;
+        if (!d.apartment) d.apartment = std::make_unique<Handles::com_apartment>();
         lRes = ::LresultFromObject(IID_IAccessible, wParam, d.pRoot->GetAccessible());
         return true;
     case WM_DESTROY:
