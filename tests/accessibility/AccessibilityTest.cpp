@@ -3,6 +3,7 @@
 // of the sample store, acting only with default actions or with keys posted to the windows'
 // queues, never with the mouse.
 #include "../downloads/PageDriver.h"
+#include "../forms/FormDriver.h"
 #include "OpenRecording.h"
 #include "ScreenReader.h"
 
@@ -267,4 +268,61 @@ TEST_F(AccessibilityTest, KeyboardAloneDownloadsAFileAndEscapeGivesUpInTheFileBo
             return tab && (tab->nState & STATE_SYSTEM_SELECTED) && ScreenReader::FocusedName(window) == step.lands;
         })) << TestUtil::Utf8(step.lands);
     }
+}
+
+TEST_F(AccessibilityTest, KeyboardAloneEditsSavesAndReportsAForm)
+{
+    // Transfers wait a little, so the progress window can be read while it shows.
+    WriteFile(fs::path(m_temp.Path()) / L"settings.json", R"({ "transferDelayMs": 400 })");
+    HWND window = Show(L"1030");
+    const std::wstring form = L"企业所得税季度预缴申报表";
+    ASSERT_TRUE(TabTo(window, L"修改 " + form));
+
+    std::wstring profitBefore, profitAfter;
+    long profitState = 0;
+    bool saved = false;
+    TestDriver::AnswerNextWindow(FormDriver::IsEditingWindow, [&](HWND editor) {
+        ASSERT_TRUE(FormDriver::WaitForForm(editor));
+        auto profit = [editor](long* pState) {
+            Tree tree(editor);
+            const Node* cell = tree.Find(ROLE_SYSTEM_TEXT, L"利润总额");
+            if (pState && cell) *pState = cell->nState;
+            return cell ? cell->strValue : L"<missing>";
+        };
+        profitBefore = profit(&profitState);
+        // Labels name the cells; typing goes to the editor the focused cell shows.
+        EXPECT_TRUE(TabTo(editor, L"营业收入"));
+        HWND typing = ::GetFocus();
+        for (wchar_t c : std::wstring(L"9000000")) ::PostMessageW(typing, WM_CHAR, c, 1);
+        Key(typing, VK_TAB);
+        TestDriver::PumpPending();
+        profitAfter = profit(nullptr);
+        EXPECT_TRUE(TabTo(editor, L"保存"));
+        Key(editor, VK_RETURN);
+        saved = true;
+    });
+    Key(window, VK_RETURN);
+    ASSERT_TRUE(TestDriver::PumpUntil([&] { return saved && TestDriver::FindWindowWithControl(L"BtnCancel") == nullptr; }, 10000));
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_TRUE(profitState & STATE_SYSTEM_READONLY) << "a computed line";
+    EXPECT_FALSE(profitBefore.empty());
+    EXPECT_NE(profitAfter, profitBefore) << "the computed line follows the typed income";
+    std::string data;
+    for (const auto& entry : fs::directory_iterator(Local(L"forms", form.c_str())))
+        if (entry.path().extension() == L".xml" && entry.path().filename() != L"form-definition.xml")
+            data += TempFolder::ReadFile(entry.path());
+    EXPECT_NE(data.find("9000000"), std::string::npos) << "the typed value was saved";
+
+    // Reporting shows the progress window, whose bar a reader hears as a value.
+    std::wstring progress = L"<not read>";
+    TestDriver::AnswerNextWindow(TestDriver::HasControl(L"progress"), [&](HWND shown) {
+        const Node* bar = Tree(shown).Find(ROLE_SYSTEM_PROGRESSBAR, [](const std::wstring&) { return true; });
+        progress = bar ? bar->strValue : L"<missing>";
+    });
+    ASSERT_TRUE(TabTo(window, L"上报 " + form));
+    Key(window, VK_RETURN);
+    EXPECT_TRUE(WaitForObject(window, ROLE_SYSTEM_LINK, L"查看 " + form));
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_EQ(progress.empty() ? L'?' : progress.back(), L'%') << TestUtil::Utf8(progress);
+    EXPECT_NE(Tree(window).Find(ROLE_SYSTEM_CELL, L"已报送"), nullptr);
 }
