@@ -326,3 +326,18 @@ TEST_F(AccessibilityTest, KeyboardAloneEditsSavesAndReportsAForm)
     EXPECT_EQ(progress.empty() ? L'?' : progress.back(), L'%') << TestUtil::Utf8(progress);
     EXPECT_NE(Tree(window).Find(ROLE_SYSTEM_CELL, L"已报送"), nullptr);
 }
+
+TEST_F(AccessibilityTest, KeyboardAlonePicksAndUploadsAFile)
+{
+    HWND window = Show(L"1020");
+    const fs::path pick = Local(L"待上传", L"营业执照副本.pdf");
+    ASSERT_TRUE(TabTo(window, L"选择文件 营业执照副本"));
+    TestDriver::AnswerNextWindow(TestDriver::IsFileDialog(), TestDriver::ChooseFile(pick.wstring()));
+    Key(window, VK_SPACE);
+    ASSERT_TRUE(WaitForObject(window, ROLE_SYSTEM_LINK, L"上传 营业执照副本"));
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    ASSERT_TRUE(TabTo(window, L"上传 营业执照副本"));
+    Key(window, VK_RETURN);
+    EXPECT_TRUE(WaitForObject(window, ROLE_SYSTEM_LINK, L"查看 营业执照副本"));
+}
+
