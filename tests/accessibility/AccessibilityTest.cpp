@@ -228,7 +228,10 @@ TEST_F(AccessibilityTest, KeyboardAloneDownloadsAFileAndEscapeGivesUpInTheFileBo
     OpenRecording opened{L"pdf"};
     HWND window = Show(L"1001");
     const std::wstring download = std::wstring(L"下载 ") + kPatch;
+    ScreenReader::EventLog events;
+    ASSERT_TRUE(events.IsHooked());
     ASSERT_TRUE(TabTo(window, download));
+    EXPECT_TRUE(events.Heard(EVENT_OBJECT_FOCUS, download)) << "each focus move is announced";
 
     // Enter starts the link; the file box answers Tab and Space.
     TestDriver::AnswerNextWindow(TestDriver::HasControl(L"saveas"), [](HWND box) {
@@ -239,6 +242,11 @@ TEST_F(AccessibilityTest, KeyboardAloneDownloadsAFileAndEscapeGivesUpInTheFileBo
     ASSERT_TRUE(WaitForObject(window, ROLE_SYSTEM_LINK, std::wstring(L"打开 ") + kPatch));
     EXPECT_TRUE(TestDriver::AllAnswered());
     EXPECT_TRUE(fs::exists(Local(L"downloads", L"汇算清缴补丁说明.pdf")));
+    TestDriver::PumpPending();
+    EXPECT_TRUE(events.Heard(EVENT_OBJECT_NAMECHANGE, L"已下载")) << "the row's state cell changed";
+    auto isFileBox = [](HWND h) { return TestDriver::FindControl(h, L"saveas") != nullptr || !::IsWindow(h); };
+    EXPECT_TRUE(events.HeardFor(EVENT_SYSTEM_DIALOGSTART, isFileBox));
+    EXPECT_TRUE(events.HeardFor(EVENT_SYSTEM_DIALOGEND, isFileBox));
 
     // Esc in the file box gives up, as its close button does: nothing is fetched.
     const std::wstring program = L"下载 申报客户端补丁（程序）";

@@ -150,4 +150,66 @@ inline std::wstring FocusedName(HWND window)
     return name;
 }
 
+// The window events of this process, heard as a reader hears them: each resolved at once to
+// the object it names (AccessibleObjectFromEvent) and kept as event, window and that name.
+class EventLog {
+public:
+    struct Event {
+        DWORD dwEvent;
+        HWND hWnd;
+        LONG idObject;
+        std::wstring strName;
+    };
+
+    EventLog()
+    {
+        s_pLog = this;
+        m_hHook = ::SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &EventLog::OnEvent, ::GetCurrentProcessId(), 0,
+                                    WINEVENT_OUTOFCONTEXT);
+    }
+    ~EventLog()
+    {
+        if (m_hHook) ::UnhookWinEvent(m_hHook);
+        s_pLog = nullptr;
+    }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    bool IsHooked() const { return m_hHook != nullptr; }
+    bool Heard(DWORD dwEvent, const std::wstring& name) const
+    {
+        for (const auto& h : m_heard)
+            if (h.dwEvent == dwEvent && h.strName == name) return true;
+        return false;
+    }
+    bool HeardFor(DWORD dwEvent, const std::function<bool(HWND)>& window) const
+    {
+        for (const auto& h : m_heard)
+            if (h.dwEvent == dwEvent && window(h.hWnd)) return true;
+        return false;
+    }
+
+private:
+    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD dwEvent, HWND hWnd, LONG idObject, LONG idChild, DWORD, DWORD)
+    {
+        if (!s_pLog || !hWnd) return;
+        Event heard{dwEvent, hWnd, idObject, L""};
+        if (idObject == OBJID_CLIENT) {
+            Handles::com_ptr<IAccessible> acc;
+            VARIANT child;
+            ::VariantInit(&child);
+            if (SUCCEEDED(::AccessibleObjectFromEvent(hWnd, static_cast<DWORD>(idObject), static_cast<DWORD>(idChild), acc.Put(), &child)) && acc) {
+                BSTR name = nullptr;
+                if (SUCCEEDED(acc->get_accName(child, &name))) heard.strName = TakeBstr(name);
+            }
+            ::VariantClear(&child);
+        }
+        s_pLog->m_heard.push_back(heard);
+    }
+
+    HWINEVENTHOOK m_hHook = nullptr;
+    std::vector<Event> m_heard;
+    static inline EventLog* s_pLog = nullptr;
+};
+
 } // namespace ScreenReader
