@@ -32,10 +32,7 @@ bool TabTo(HWND window, const std::wstring& name, int nLimit = 80)
     return ScreenReader::FocusedName(window) == name;
 }
 
-HRESULT DoDefault(const Node* node)
-{
-    return node ? node->pAcc->accDoDefaultAction(ScreenReader::Self()) : E_POINTER;
-}
+using ScreenReader::DoDefault;
 
 // The reader presses a button of a modal window found by its name, from inside its loop.
 TestDriver::WindowAction PressByReader(const std::wstring& name)
@@ -349,3 +346,24 @@ TEST_F(AccessibilityTest, KeyboardAlonePicksAndUploadsAFile)
     EXPECT_TRUE(WaitForObject(window, ROLE_SYSTEM_LINK, L"查看 营业执照副本"));
 }
 
+
+TEST_F(AccessibilityTest, TheMessageBoxReadsItsMessageAndAnswersItsButtons)
+{
+    const std::wstring text = L"确定要删除该文件吗？";
+    std::wstring caption, message, buttons;
+    TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), [&](HWND box) {
+        Tree tree(box);
+        ASSERT_NE(tree.Root(), nullptr);
+        EXPECT_EQ(tree.Root()->nRole, ROLE_SYSTEM_DIALOG);
+        caption = tree.Root()->strName;
+        const Node* shown = tree.Find(ROLE_SYSTEM_STATICTEXT, [](const std::wstring&) { return true; });
+        message = shown ? shown->strName : L"";
+        for (const Node* b : tree.All(ROLE_SYSTEM_PUSHBUTTON)) buttons += b->strName + L"|";
+        EXPECT_EQ(DoDefault(tree.Find(ROLE_SYSTEM_PUSHBUTTON, L"否")), S_OK);
+    });
+    EXPECT_EQ(SMessageBoxEx(text.c_str(), SMB_QUESTION, nullptr, 0), SMB_NO);
+    EXPECT_TRUE(TestDriver::AllAnswered());
+    EXPECT_EQ(caption, L"确认");
+    EXPECT_EQ(message, text);
+    EXPECT_EQ(buttons, L"是|否|");
+}

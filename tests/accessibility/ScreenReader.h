@@ -13,6 +13,7 @@ namespace ScreenReader {
 
 struct Node {
     IAccessible* pAcc = nullptr; // one reference, held by the tree
+    LONG nChild = CHILDID_SELF;  // a simple element of pAcc, or the object itself
     std::wstring strName;
     std::wstring strValue;
     long nRole = 0;
@@ -29,27 +30,36 @@ inline std::wstring TakeBstr(BSTR text)
     return out;
 }
 
-inline VARIANT Self()
+inline VARIANT Child(LONG id)
 {
     VARIANT v;
     v.vt = VT_I4;
-    v.lVal = CHILDID_SELF;
+    v.lVal = id;
     return v;
 }
 
-// Name, role, state and value of one object.
-inline void Describe(IAccessible* acc, Node& node)
+inline VARIANT Self() { return Child(CHILDID_SELF); }
+
+// Name, role, state and value of one object or simple element.
+inline void Describe(IAccessible* acc, Node& node, LONG child = CHILDID_SELF)
 {
+    node.nChild = child;
     BSTR text = nullptr;
-    if (SUCCEEDED(acc->get_accName(Self(), &text))) node.strName = TakeBstr(text);
+    if (SUCCEEDED(acc->get_accName(Child(child), &text))) node.strName = TakeBstr(text);
     text = nullptr;
-    if (SUCCEEDED(acc->get_accValue(Self(), &text))) node.strValue = TakeBstr(text);
+    if (SUCCEEDED(acc->get_accValue(Child(child), &text))) node.strValue = TakeBstr(text);
     VARIANT v;
     ::VariantInit(&v);
-    if (SUCCEEDED(acc->get_accRole(Self(), &v)) && v.vt == VT_I4) node.nRole = v.lVal;
+    if (SUCCEEDED(acc->get_accRole(Child(child), &v)) && v.vt == VT_I4) node.nRole = v.lVal;
     ::VariantClear(&v);
-    if (SUCCEEDED(acc->get_accState(Self(), &v)) && v.vt == VT_I4) node.nState = v.lVal;
+    if (SUCCEEDED(acc->get_accState(Child(child), &v)) && v.vt == VT_I4) node.nState = v.lVal;
     ::VariantClear(&v);
+}
+
+// What the reader does with an object or element: its default action.
+inline HRESULT DoDefault(const Node* node)
+{
+    return node ? node->pAcc->accDoDefaultAction(Child(node->nChild)) : E_POINTER;
 }
 
 // The whole tree of a window, walked once, parents before children in reading order.
@@ -117,6 +127,14 @@ private:
             VARIANT& v = children[static_cast<size_t>(i)];
             IAccessible* child = nullptr;
             if (v.vt == VT_DISPATCH && v.pdispVal) v.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&child));
+            if (v.vt == VT_I4) {
+                Node element;
+                acc->AddRef();
+                element.pAcc = acc;
+                element.nParent = self;
+                Describe(acc, element, v.lVal);
+                m_nodes.push_back(element);
+            }
             ::VariantClear(&v);
             if (child) Add(child, self);
         }
