@@ -1,6 +1,8 @@
 #include "TopDownDib.h"
 #include <DuiLib/CPaintManagerUI.h>
 #include <DuiLib/CEditUI.h>
+#include <DuiLib/CContainerUI.h>
+#include <DuiLib/CScrollBarUI.h>
 #include "CControlAccessible.h"
 #include "CRenderEngine.h"
 #include "UIInternal.h"
@@ -575,7 +577,29 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward)
         next = bForward ? (i + 1) % v.size() : (i + v.size() - 1) % v.size();
     }
     v[next]->SetFocus();
+    ScrollIntoView(v[next]);
     return true;
+}
+
+void CPaintManagerUI::ScrollIntoView(CControlUI* pControl)
+{
+    // Each scrolling container around the control, innermost first, brings it into its view;
+    // a list scrolls through its body, so the body does it once for both.
+    for (CControlUI* p = pControl ? pControl->GetParent() : nullptr; p; p = p->GetParent()) {
+        auto* box = static_cast<CContainerUI*>(p->GetInterface(L"Container"));
+        CScrollBarUI* bar = box && !p->GetInterface(L"List") ? box->GetVerticalScrollBar() : nullptr;
+        if (!bar || !bar->IsVisible()) continue;
+        RECT view = box->GetPos();
+        const RECT inset = box->GetInset();
+        view.top += inset.top;
+        view.bottom -= inset.bottom;
+        const RECT rc = pControl->GetPos();
+        SIZE pos = box->GetScrollPos();
+        if (rc.top < view.top) pos.cy -= view.top - rc.top;
+        else if (rc.bottom > view.bottom) pos.cy += std::min(rc.bottom - view.bottom, rc.top - view.top);
+        else continue;
+        box->SetScrollPos(pos);
+    }
 }
 
 void CPaintManagerUI::SetCapture()

@@ -63,7 +63,10 @@ public:
 
     CControlUI* GetFocus() const;
     void SetFocus(CControlUI* pControl);
+    // Moves the focus to the next (or previous) tab stop in tree order and scrolls it into view.
     bool SetNextTabControl(bool bForward = true);
+    // Scrolls every scrolling container around the control until the control is in its view.
+    void ScrollIntoView(CControlUI* pControl);
     void SetCapture();
     void ReleaseCapture();
     bool IsCaptured() const;
