@@ -8,6 +8,7 @@
 // when the goal is missed.
 #include "DuiLib/UIlib.h"
 #include "PluginBeside.h"
+#include "RowsActivity.h"
 #include "ScreenReader.h"
 #include "TestUtil.h"
 #include "UniqueHandle.h"
@@ -24,39 +25,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
 constexpr int kSmallRows = 10;
-
-std::string Record(const char* kind, int id, int n)
-{
-    const std::string name = std::string(kind) + "-" + std::to_string(n) + ".pdf";
-    return "{\"id\":" + std::to_string(id) + ",\"fileName\":\"" + name +
-           "\",\"localFolder\":\"%STORE%\\\\local\\\\downloads\\\\\",\"serverRef\":\"" + name +
-           "\",\"downloadId\":" + std::to_string(id) + ",\"displayName\":\"" + name +
-           "\",\"downloadInfo\":\"\",\"state\":" + std::to_string(n % 2) + "}";
-}
-
-void WriteActivity(const fs::path& store, int number, int nRows)
-{
-    std::string downloads, files;
-    for (int i = 0; i < nRows; ++i) {
-        if (i) downloads += ",", files += ",";
-        downloads += Record("patch", 100000 + i, i);
-        files += Record("feedback", 200000 + i, i);
-    }
-    fs::create_directories(store / L"activities");
-    std::ofstream(store / L"activities" / (std::to_wstring(number) + L".json"), std::ios::binary)
-        << "{\"title\":\"bench\",\"startDate\":\"2026-01-01\",\"endDate\":\"2099-12-31\",\"taskId\":"
-        << number << ",\"contextId\":1,\"contextText\":\"bench\",\"contextCode\":" << number
-        << ",\"valid\":true,\"downloads\":[" << downloads << "],\"feedback\":[{\"files\":[" << files << "]}]}";
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 struct Figures {
     double msFrame = -1;
@@ -85,7 +53,7 @@ Figures Measure(GetReaderFn getReader, int number, int nRows)
     reader->Release();
     TestUtil::WaitUntil(
         [] {
-            Pump();
+            RowsActivity::Pump();
             return ::FindWindowW(kWindowClass, nullptr) == nullptr;
         },
         5000);
@@ -102,8 +70,8 @@ int wmain(int argc, wchar_t** argv)
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path store = fs::path(temp) / (L"quill-accessbench-" + std::to_wstring(::GetCurrentProcessId()));
-    WriteActivity(store, 1, kSmallRows);
-    WriteActivity(store, 2, nRows);
+    RowsActivity::Write(store, 1, kSmallRows);
+    RowsActivity::Write(store, 2, nRows);
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     PluginBeside modules;

@@ -6,13 +6,9 @@ namespace DuiLib {
 
 namespace {
 
-HRESULT ToBstr(const CDuiString& text, BSTR* pOut)
+HRESULT TextToBstr(const CDuiString& text, BSTR* pOut)
 {
-    if (!pOut) return E_POINTER;
-    *pOut = nullptr;
-    if (text.IsEmpty()) return S_FALSE;
-    *pOut = ::SysAllocString(text.GetData());
-    return *pOut ? S_OK : E_OUTOFMEMORY;
+    return Handles::AccessibleObject::ToBstr(text.GetData(), static_cast<size_t>(text.GetLength()), pOut);
 }
 
 // Self as CHILDID_SELF, any other control as its own object.
@@ -76,43 +72,6 @@ CControlUI* CControlAccessible::Resolve(const VARIANT& varChild) const
     return FindById(m_pControl, -id);
 }
 
-STDMETHODIMP CControlAccessible::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
-        *ppv = static_cast<IAccessible*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CControlAccessible::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&m_cRef)); }
-
-STDMETHODIMP_(ULONG) CControlAccessible::Release()
-{
-    LONG n = ::InterlockedDecrement(&m_cRef);
-    if (n == 0) delete this;
-    return static_cast<ULONG>(n);
-}
-
-STDMETHODIMP CControlAccessible::GetTypeInfoCount(UINT* pctinfo)
-{
-    if (!pctinfo) return E_POINTER;
-    *pctinfo = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CControlAccessible::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo)
-{
-    if (ppTInfo) *ppTInfo = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CControlAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-STDMETHODIMP CControlAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
-
 STDMETHODIMP CControlAccessible::get_accParent(IDispatch** ppdispParent)
 {
     if (!ppdispParent) return E_POINTER;
@@ -160,21 +119,21 @@ STDMETHODIMP CControlAccessible::get_accName(VARIANT varChild, BSTR* pszName)
 {
     if (pszName) *pszName = nullptr;
     DUI_RESOLVE_OR_FAIL(target, varChild);
-    return ToBstr(target->GetAccessibleName(), pszName);
+    return TextToBstr(target->GetAccessibleName(), pszName);
 }
 
 STDMETHODIMP CControlAccessible::get_accValue(VARIANT varChild, BSTR* pszValue)
 {
     if (pszValue) *pszValue = nullptr;
     DUI_RESOLVE_OR_FAIL(target, varChild);
-    return ToBstr(target->GetAccessibleValue(), pszValue);
+    return TextToBstr(target->GetAccessibleValue(), pszValue);
 }
 
 STDMETHODIMP CControlAccessible::get_accDescription(VARIANT varChild, BSTR* pszDescription)
 {
     if (pszDescription) *pszDescription = nullptr;
     DUI_RESOLVE_OR_FAIL(target, varChild);
-    return ToBstr(target->GetAccessibleDescription(), pszDescription);
+    return TextToBstr(target->GetAccessibleDescription(), pszDescription);
 }
 
 STDMETHODIMP CControlAccessible::get_accRole(VARIANT varChild, VARIANT* pvarRole)
@@ -252,7 +211,7 @@ STDMETHODIMP CControlAccessible::get_accDefaultAction(VARIANT varChild, BSTR* ps
 {
     if (pszDefaultAction) *pszDefaultAction = nullptr;
     DUI_RESOLVE_OR_FAIL(target, varChild);
-    return ToBstr(target->GetDefaultAction(), pszDefaultAction);
+    return TextToBstr(target->GetDefaultAction(), pszDefaultAction);
 }
 
 STDMETHODIMP CControlAccessible::accSelect(long flagsSelect, VARIANT varChild)

@@ -3,15 +3,13 @@
 // destructor detaches it, and a client that still holds the object then gets
 // CO_E_OBJNOTCONNECTED from every call, never a freed control.
 #include <DuiLib/CControlUI.h>
-#include <oleacc.h>
+#include <AccessibleObject.h>
 
 namespace DuiLib {
 
-class CControlAccessible final : public IAccessible {
+class CControlAccessible final : public Handles::AccessibleObject {
 public:
     CControlAccessible(CControlUI* pControl, LONG nId);
-    CControlAccessible(const CControlAccessible&) = delete;
-    CControlAccessible& operator=(const CControlAccessible&) = delete;
 
     void Detach() { m_pControl = nullptr; }
     CControlUI* GetControl() const { return m_pControl; }
@@ -20,15 +18,6 @@ public:
     // The descendant of pRoot (or pRoot) whose object carries the id, or null.
     static CControlUI* FindById(CControlUI* pRoot, LONG nId);
 
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    // IDispatch: the properties are reached through the vtable only.
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
     // IAccessible
     STDMETHODIMP get_accParent(IDispatch** ppdispParent) override;
     STDMETHODIMP get_accChildCount(long* pcountChildren) override;
@@ -53,12 +42,11 @@ public:
     STDMETHODIMP put_accValue(VARIANT varChild, BSTR szValue) override;
 
 private:
-    ~CControlAccessible() = default;
+    ~CControlAccessible() override = default;
     // The control a child id names: CHILDID_SELF this one, 1..n a child, a negative number
     // the descendant with that id (as window events name controls); null when there is none.
     CControlUI* Resolve(const VARIANT& varChild) const;
 
-    LONG m_cRef = 1;
     CControlUI* m_pControl; // null once detached
     LONG m_nId;
 };

@@ -5,14 +5,7 @@ namespace {
 constexpr int kMessage = 1;
 constexpr int kFirstButton = 2;
 
-HRESULT ToBstr(const std::wstring& text, BSTR* pOut)
-{
-    if (!pOut) return E_POINTER;
-    *pOut = nullptr;
-    if (text.empty()) return S_FALSE;
-    *pOut = ::SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
-    return *pOut ? S_OK : E_OUTOFMEMORY;
-}
+
 
 std::wstring WindowText(HWND window)
 {
@@ -55,43 +48,6 @@ HWND BoxAccessible::ButtonOf(int index) const
     size_t i = static_cast<size_t>(index - kFirstButton);
     return index >= kFirstButton && i < buttons.size() ? buttons[i] : nullptr;
 }
-
-STDMETHODIMP BoxAccessible::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
-        *ppv = static_cast<IAccessible*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) BoxAccessible::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&m_cRef)); }
-
-STDMETHODIMP_(ULONG) BoxAccessible::Release()
-{
-    LONG n = ::InterlockedDecrement(&m_cRef);
-    if (n == 0) delete this;
-    return static_cast<ULONG>(n);
-}
-
-STDMETHODIMP BoxAccessible::GetTypeInfoCount(UINT* pctinfo)
-{
-    if (!pctinfo) return E_POINTER;
-    *pctinfo = 0;
-    return S_OK;
-}
-
-STDMETHODIMP BoxAccessible::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo)
-{
-    if (ppTInfo) *ppTInfo = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP BoxAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-STDMETHODIMP BoxAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
 
 STDMETHODIMP BoxAccessible::get_accParent(IDispatch** ppdispParent)
 {

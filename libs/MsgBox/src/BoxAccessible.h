@@ -4,26 +4,17 @@
 // children are the message (static text) and the buttons (push buttons whose default action
 // presses them). The box detaches the object when its window goes; a client still holding it
 // then gets CO_E_OBJNOTCONNECTED.
+#include "AccessibleObject.h"
 #include <windows.h>
-#include <oleacc.h>
 #include <string>
 #include <vector>
 
-class BoxAccessible final : public IAccessible {
+class BoxAccessible final : public Handles::AccessibleObject {
 public:
     BoxAccessible(HWND window, std::wstring text);
-    BoxAccessible(const BoxAccessible&) = delete;
-    BoxAccessible& operator=(const BoxAccessible&) = delete;
 
     void Detach() { m_hWnd = nullptr; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
     STDMETHODIMP get_accParent(IDispatch** ppdispParent) override;
     STDMETHODIMP get_accChildCount(long* pcountChildren) override;
     STDMETHODIMP get_accChild(VARIANT varChild, IDispatch** ppdispChild) override;
@@ -47,13 +38,12 @@ public:
     STDMETHODIMP put_accValue(VARIANT varChild, BSTR szValue) override;
 
 private:
-    ~BoxAccessible() = default;
+    ~BoxAccessible() override = default;
     std::vector<HWND> Buttons() const;
     // 0 the box, 1 the message, 2.. a button; -1 for an id the box does not have.
     int Index(const VARIANT& varChild) const;
     HWND ButtonOf(int index) const;
 
-    LONG m_cRef = 1;
     HWND m_hWnd; // borrowed: the box's window; null once detached
     std::wstring m_strText;
 };
