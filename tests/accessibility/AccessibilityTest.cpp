@@ -187,6 +187,13 @@ TEST_F(AccessibilityTest, DefaultActionsAloneDownloadAFileAndPickAnUpload)
         BSTR verb = nullptr;
         ASSERT_EQ(link->pAcc->get_accDefaultAction(ScreenReader::Self(), &verb), S_OK);
         EXPECT_FALSE(ScreenReader::TakeBstr(verb).empty());
+        // A disabled window (as under a modal one) is out of reach for a reader as for the mouse.
+        ::EnableWindow(window, FALSE);
+        EXPECT_TRUE(Tree(window).Find(ROLE_SYSTEM_LINK, download)->nState & STATE_SYSTEM_UNAVAILABLE);
+        ASSERT_EQ(DoDefault(link), S_OK);
+        TestDriver::PumpPending();
+        EXPECT_EQ(TestDriver::FindWindowWithControl(L"saveas"), nullptr) << "a disabled window acted";
+        ::EnableWindow(window, TRUE);
         TestDriver::AnswerNextWindow(TestDriver::HasControl(L"saveas"), PressByReader(L"下载并打开"));
         ASSERT_EQ(DoDefault(link), S_OK);
     }

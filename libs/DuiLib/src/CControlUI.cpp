@@ -398,6 +398,9 @@ DWORD CControlUI::GetAccessibleState() const
         if (!p->IsVisible()) state |= STATE_SYSTEM_INVISIBLE;
         if (!p->IsEnabled()) state |= STATE_SYSTEM_UNAVAILABLE;
     }
+    // Under a modal window the whole window is out of reach, for the mouse as for a reader.
+    HWND hWnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+    if (hWnd && !::IsWindowEnabled(hWnd)) state |= STATE_SYSTEM_UNAVAILABLE;
     if ((GetControlFlags() & UIFLAG_TABSTOP) && IsKeyboardEnabled() && !(state & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE)))
         state |= STATE_SYSTEM_FOCUSABLE;
     if (IsFocused()) state |= STATE_SYSTEM_FOCUSED;
