@@ -127,8 +127,8 @@ TEST_F(AccessibilityTest, TheDetailWindowReadsAsItShows)
     EXPECT_EQ(rows[0]->strName, kPatch);
     std::wstring cells;
     for (const Node* c : tree.All(ROLE_SYSTEM_CELL, rows[0]))
-        if (c->nRole == ROLE_SYSTEM_CELL && !c->strName.empty()) cells += c->strName + L"|";
-    EXPECT_EQ(StartsWith(cells, std::wstring(kPatch) + L"|未下载|"), true) << TestUtil::Utf8(cells);
+        if (!c->strName.empty()) cells += c->strName + L"|";
+    EXPECT_TRUE(StartsWith(cells, std::wstring(kPatch) + L"|未下载|")) << TestUtil::Utf8(cells);
     std::vector<std::wstring> links;
     for (const Node* link : tree.All(ROLE_SYSTEM_LINK, tables[0])) {
         links.push_back(link->strName);
@@ -166,7 +166,9 @@ TEST_F(AccessibilityTest, TheDetailWindowReadsAsItShows)
     ASSERT_TRUE(TestDriver::PumpUntil([&] {
         Tree now(window);
         const Node* tab = now.Find(ROLE_SYSTEM_PAGETAB, L"反馈信息");
-        return tab && (tab->nState & STATE_SYSTEM_SELECTED) && now.Find(ROLE_SYSTEM_LINK, [](const std::wstring& s) { return StartsWith(s, L"下载 "); });
+        // The tax patches went out of sight with their page; the feedback files' links came.
+        return tab && (tab->nState & STATE_SYSTEM_SELECTED) && !now.Find(ROLE_SYSTEM_LINK, expected[0]) &&
+               now.Find(ROLE_SYSTEM_LINK, [](const std::wstring& s) { return StartsWith(s, L"下载 "); });
     }));
     EXPECT_EQ(ScreenReader::FocusedName(window), L"反馈信息");
 }
