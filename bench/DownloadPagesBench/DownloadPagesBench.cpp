@@ -14,6 +14,7 @@
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "PluginBeside.h"
+#include "RowsActivity.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
 #include "reader/IReader.h"
@@ -33,31 +34,6 @@ namespace {
 constexpr const wchar_t* kWindowClass = kDetailWindowClass;
 constexpr int kSizes[] = {10, 100, 1000, 3000};
 constexpr int kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
-
-std::string Record(const char* kind, int id, int n)
-{
-    const std::string name = std::string(kind) + "-" + std::to_string(n) + ".pdf";
-    return "{\"id\":" + std::to_string(id) + ",\"fileName\":\"" + name +
-           "\",\"localFolder\":\"%STORE%\\\\local\\\\downloads\\\\\",\"serverRef\":\"" + name +
-           "\",\"downloadId\":" + std::to_string(id) + ",\"displayName\":\"" + name +
-           "\",\"downloadInfo\":\"\",\"state\":" + std::to_string(n % 2) + "}";
-}
-
-// An activity with nRows tax patches and one feedback group of nRows files.
-void WriteActivity(const fs::path& store, int number, int nRows)
-{
-    std::string downloads, files;
-    for (int i = 0; i < nRows; ++i) {
-        if (i) downloads += ",", files += ",";
-        downloads += Record("patch", 100000 + i, i);
-        files += Record("feedback", 200000 + i, i);
-    }
-    fs::create_directories(store / L"activities");
-    std::ofstream(store / L"activities" / (std::to_wstring(number) + L".json"), std::ios::binary)
-        << "{\"title\":\"bench\",\"startDate\":\"2026-01-01\",\"endDate\":\"2099-12-31\",\"taskId\":"
-        << number << ",\"contextId\":1,\"contextText\":\"bench\",\"contextCode\":" << number
-        << ",\"valid\":true,\"downloads\":[" << downloads << "],\"feedback\":[{\"files\":[" << files << "]}]}";
-}
 
 int RowsOf(HWND window, const wchar_t* list)
 {
@@ -108,7 +84,7 @@ int wmain(int argc, wchar_t** argv)
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path store = fs::path(temp) / (L"quill-pagesbench-" + std::to_wstring(::GetCurrentProcessId()));
     // Activity n + 1 has kSizes[n] rows of each kind.
-    for (int n = 0; n < kSizeCount; ++n) WriteActivity(store, n + 1, kSizes[n]);
+    for (int n = 0; n < kSizeCount; ++n) RowsActivity::Write(store, n + 1, kSizes[n]);
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", store.c_str());
 
     PluginBeside modules;

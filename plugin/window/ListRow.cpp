@@ -2,6 +2,7 @@
 #include "BaseLib/CLog.h"
 #include "reader/DLL.h"
 #include "reader/ModuleFolder.h"
+#include <oleacc.h>
 #include <cwchar>
 #include <exception>
 
@@ -12,14 +13,39 @@ const wchar_t kLabelColor[] = L"#ff696969";
 const wchar_t kDisabledLabelColor[] = L"#ffa0a0a0";
 const int kRowFont = 2;
 
+// A row's action is a link, and it says what it acts on ("下载 汇算清缴补丁说明"), so a screen
+// reader's list of links is not a column of identical captions.
+class CRowActionButton : public DuiLib::CButtonUI {
+public:
+    explicit CRowActionButton(int nSubjectLabel) : m_nSubjectLabel(nSubjectLabel) {}
+
+    long GetAccessibleRole() const override { return ROLE_SYSTEM_LINK; }
+    DWORD GetAccessibleState() const override { return CButtonUI::GetAccessibleState() | STATE_SYSTEM_LINKED; }
+    DuiLib::CDuiString GetDefaultAction() const override { return L"跳转"; }
+
+    DuiLib::CDuiString GetAccessibleName() const override
+    {
+        DuiLib::CDuiString name = CButtonUI::GetAccessibleName();
+        DuiLib::CControlUI* pLayout = GetParent();
+        auto* pRow = pLayout != nullptr ? static_cast<DuiLib::CContainerUI*>(pLayout->GetParent()) : nullptr;
+        DuiLib::CControlUI* pSubject = pRow != nullptr ? pRow->GetItemAt(m_nSubjectLabel) : nullptr;
+        DuiLib::CDuiString subject = pSubject != nullptr && pSubject != pLayout ? pSubject->GetAccessibleName() : DuiLib::CDuiString();
+        if (!subject.IsEmpty()) name += L" " + subject;
+        return name;
+    }
+
+private:
+    int m_nSubjectLabel;
+};
+
 } // namespace
 
-//                                   labels text colour        disabled colour        pad  border height caption format   pushed colour
-const CRowStyle CRowStyle::Download  {3, L"#ff646464",         nullptr,               0,   true,  30,  kLinkCaption,    L"#ff646464"};
-const CRowStyle CRowStyle::FeedBack  {3, kLabelColor,          nullptr,               5,   true,  30,  kLinkCaption,    kLabelColor};
-const CRowStyle CRowStyle::Form      {3, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor};
-const CRowStyle CRowStyle::Upload    {5, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor};
-const CRowStyle CRowStyle::ManSelect {3, kLabelColor,          nullptr,               5,   false, 26,  L"{u}%s{u}",     kLabelColor};
+//                                   labels text colour        disabled colour        pad  border height caption format   pushed colour  subject
+const CRowStyle CRowStyle::Download  {3, L"#ff646464",         nullptr,               0,   true,  30,  kLinkCaption,    L"#ff646464",  0};
+const CRowStyle CRowStyle::FeedBack  {3, kLabelColor,          nullptr,               5,   true,  30,  kLinkCaption,    kLabelColor,   0};
+const CRowStyle CRowStyle::Form      {3, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor,   0};
+const CRowStyle CRowStyle::Upload    {5, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor,   0};
+const CRowStyle CRowStyle::ManSelect {3, kLabelColor,          nullptr,               5,   false, 26,  L"{u}%s{u}",     kLabelColor,   2};
 
 IChannelProxy* ListRow::LoadRowChannel(std::unique_ptr<DLL>& pChannelDll, const wchar_t* pstrPath)
 {
@@ -76,11 +102,12 @@ void ListRow::ShowPathLabel(DuiLib::CLabelUI* pLabel, LPCTSTR pstrPath)
 
 DuiLib::CButtonUI* ListRow::AddActionButton(DuiLib::CHorizontalLayoutUI* pLayout, LPCTSTR pstrCaption,
                                             LPCTSTR pstrName, LPCTSTR pstrCaptionFormat,
-                                            LPCTSTR pstrPushedTextColor, const DuiLib::CDelegateBase& delegate)
+                                            LPCTSTR pstrPushedTextColor, const DuiLib::CDelegateBase& delegate,
+                                            int nSubjectLabel)
 {
     DuiLib::CDuiString sText;
     sText.Format(pstrCaptionFormat, pstrCaption != nullptr ? pstrCaption : L"");
-    auto* pButton = new DuiLib::CButtonUI;
+    auto* pButton = new CRowActionButton(nSubjectLabel);
     pButton->SetName(pstrName);
     pButton->SetFont(kRowFont);
     pButton->SetAttribute(L"textcolor", L"#ff3691e4");
@@ -100,7 +127,7 @@ DuiLib::CButtonUI* ListRow::AddActionButton(DuiLib::CHorizontalLayoutUI* pLayout
                                             const DuiLib::CDelegateBase& delegate)
 {
     return AddActionButton(pLayout, pstrCaption, pstrName, style.pstrCaptionFormat,
-                           style.pstrPushedTextColor, delegate);
+                           style.pstrPushedTextColor, delegate, style.nSubjectLabel);
 }
 
 bool ListRow::DispatchAction(void* pEvent, std::initializer_list<CRowAction> actions)

@@ -22,6 +22,7 @@ struct CRowStyle {
     int nFixedHeight;
     LPCTSTR pstrCaptionFormat;           // printf format that turns a caption into the button text
     LPCTSTR pstrPushedTextColor;
+    int nSubjectLabel;                   // the label naming what the row's actions act on
 
     static const CRowStyle Download;
     static const CRowStyle FeedBack;
@@ -67,7 +68,8 @@ public:
     // A link-style button carrying the delegate on its input events, added to pLayout.
     static DuiLib::CButtonUI* AddActionButton(DuiLib::CHorizontalLayoutUI* pLayout, LPCTSTR pstrCaption,
                                               LPCTSTR pstrName, LPCTSTR pstrCaptionFormat,
-                                              LPCTSTR pstrPushedTextColor, const DuiLib::CDelegateBase& delegate);
+                                              LPCTSTR pstrPushedTextColor, const DuiLib::CDelegateBase& delegate,
+                                              int nSubjectLabel = 0);
     static DuiLib::CButtonUI* AddActionButton(DuiLib::CHorizontalLayoutUI* pLayout, LPCTSTR pstrCaption,
                                               LPCTSTR pstrName, const CRowStyle& style,
                                               const DuiLib::CDelegateBase& delegate);

@@ -126,3 +126,32 @@ TEST_F(ListTest, ClickingARowSelectsItAndRemovalReindexes)
     EXPECT_EQ(list->GetCurSel(), -1);
     EXPECT_EQ(list->GetHeader()->GetCount(), 3) << "RemoveAll empties the body only";
 }
+
+TEST_F(ListTest, TabBringsAFocusedRowIntoTheVisibleBody)
+{
+    CListUI* list = Build(0);
+    for (int i = 0; i < 30; ++i) {
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(20);
+        auto* button = new CButtonUI;
+        CDuiString name;
+        name.Format(L"b%d", i);
+        button->SetName(name);
+        row->Add(button);
+        list->Add(row);
+    }
+    TestDriver::Render(m_window->GetHWND());
+    HWND h = m_window->GetHWND();
+    for (int i = 0; i < 21; ++i) ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 0);
+    ASSERT_EQ(m_window->Manager().GetFocus(), m_window->Find(L"b20"));
+    TestDriver::Render(h);
+    const RECT body = list->GetList()->GetPos();
+    const RECT rc = m_window->Find(L"b20")->GetPos();
+    EXPECT_GE(rc.top, body.top);
+    EXPECT_LE(rc.bottom, body.bottom) << "the focused row lies below the visible body";
+    // Back to the first: the list scrolls up again.
+    for (int i = 0; i < 10; ++i) ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 0);
+    ASSERT_EQ(m_window->Manager().GetFocus(), m_window->Find(L"b0"));
+    TestDriver::Render(h);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+}

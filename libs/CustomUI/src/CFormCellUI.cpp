@@ -1,5 +1,6 @@
 #include "CFormCellUI.h"
 #include "UniqueHandle.h"
+#include <oleacc.h>
 
 namespace {
 
@@ -40,6 +41,53 @@ RECT CFormCellUI::ArrowRect() const
     RECT rc = m_rcItem;
     rc.left = std::max(rc.left, rc.right - Scale(18));
     return rc;
+}
+
+long CFormCellUI::GetAccessibleRole() const
+{
+    switch (m_kind) {
+    case Choice: return ROLE_SYSTEM_COMBOBOX;
+    case Check: return ROLE_SYSTEM_CHECKBUTTON;
+    case AddLine:
+    case RemoveLine: return ROLE_SYSTEM_PUSHBUTTON;
+    default: return ROLE_SYSTEM_TEXT;
+    }
+}
+
+DuiLib::CDuiString CFormCellUI::GetAccessibleName() const
+{
+    if (m_kind == AddLine || m_kind == RemoveLine) return CLabelUI::GetAccessibleName();
+    return m_pOwner->CellLabel(this);
+}
+
+DuiLib::CDuiString CFormCellUI::GetAccessibleValue() const
+{
+    return m_kind == Check || m_kind >= AddLine ? DuiLib::CDuiString() : GetText();
+}
+
+DuiLib::CDuiString CFormCellUI::GetAccessibleDescription() const { return m_sProblem; }
+
+DWORD CFormCellUI::GetAccessibleState() const
+{
+    DWORD state = CControlUI::GetAccessibleState();
+    if (m_kind == Check && GetText() == L"1") state |= STATE_SYSTEM_CHECKED;
+    if (m_kind < AddLine && !IsEditable()) state |= STATE_SYSTEM_READONLY;
+    return state;
+}
+
+DuiLib::CDuiString CFormCellUI::GetDefaultAction() const
+{
+    if (m_kind >= AddLine) return L"按下";
+    if (m_kind == Check && IsEditable()) return GetText() == L"1" ? L"取消选中" : L"选中";
+    return IsEditable() ? L"编辑" : DuiLib::CDuiString();
+}
+
+bool CFormCellUI::DoDefaultAction()
+{
+    if (m_kind >= AddLine || m_kind == Check) return PerformClick();
+    if (!IsEditable()) return false;
+    SetFocus();
+    return true;
 }
 
 void CFormCellUI::SetProblem(const DuiLib::CDuiString& strProblem)

@@ -24,6 +24,15 @@ public:
     void DoEvent(DuiLib::TEventUI& event) override;
     void PaintText(HDC hDC) override;
     void PaintBorder(HDC hDC) override;
+    // A screen reader hears the field's label as the name, the shown text as the value and
+    // the check message, if any, as the description; computed and bound cells are read-only.
+    long GetAccessibleRole() const override;
+    DuiLib::CDuiString GetAccessibleName() const override;
+    DuiLib::CDuiString GetAccessibleValue() const override;
+    DuiLib::CDuiString GetAccessibleDescription() const override;
+    DWORD GetAccessibleState() const override;
+    DuiLib::CDuiString GetDefaultAction() const override;
+    bool DoDefaultAction() override;
 
     int Id() const { return m_nId; }
     Kind CellKind() const { return m_kind; }
@@ -51,6 +60,8 @@ public:
     virtual void OnCellBlur(CFormCellUI* pCell) = 0;
     // A click or key that changes a check box, opens a choice's menu or runs a group button.
     virtual void OnCellAction(CFormCellUI* pCell) = 0;
+    // The label of the cell's field, which names the cell for assistive technology.
+    virtual DuiLib::CDuiString CellLabel(const CFormCellUI* pCell) const = 0;
 
 protected:
     ~IFormCellOwner() = default;

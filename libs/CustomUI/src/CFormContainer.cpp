@@ -110,6 +110,7 @@ struct CFormContainer::Impl : IFormCellOwner {
     void OnCellFocus(CFormCellUI* pCell) override;
     void OnCellBlur(CFormCellUI* pCell) override;
     void OnCellAction(CFormCellUI* pCell) override;
+    DuiLib::CDuiString CellLabel(const CFormCellUI* pCell) const override;
 
     void Clear();
     void ShowError(const std::wstring& message);
@@ -636,6 +637,12 @@ void CFormContainer::Impl::OnCellFocus(CFormCellUI* pCell)
     ::SendMessageW(editor.Get(), EM_LIMITTEXT, f.maxLength > 0 ? f.maxLength : CFormDataFile::kMaxValueLength, 0);
     ::SendMessageW(editor.Get(), EM_SETSEL, 0, -1);
     ::SetFocus(editor.Get());
+}
+
+DuiLib::CDuiString CFormContainer::Impl::CellLabel(const CFormCellUI* pCell) const
+{
+    if (!pModel || pCell->CellKind() >= CFormCellUI::AddLine) return DuiLib::CDuiString();
+    return DuiLib::CDuiString(pModel->Field(pCell->Field()).label.c_str());
 }
 
 void CFormContainer::Impl::OnCellBlur(CFormCellUI* pCell)

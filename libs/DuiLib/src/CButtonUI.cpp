@@ -1,4 +1,5 @@
 #include <DuiLib/CButtonUI.h>
+#include <oleacc.h>
 #include <DuiLib/CPaintManagerUI.h>
 #include "CRenderEngine.h"
 #include "UIInternal.h"
@@ -31,6 +32,17 @@ bool CButtonUI::Activate()
     return true;
 }
 
+long CButtonUI::GetAccessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
+
+DWORD CButtonUI::GetAccessibleState() const
+{
+    // A button's text is not read-only text.
+    return CControlUI::GetAccessibleState() | ((m_uButtonState & UISTATE_PUSHED) ? STATE_SYSTEM_PRESSED : 0);
+}
+
+CDuiString CButtonUI::GetDefaultAction() const { return CDuiString(L"按下"); }
+bool CButtonUI::DoDefaultAction() { return PerformClick(); }
+
 void CButtonUI::SetEnabled(bool bEnable)
 {
     CLabelUI::SetEnabled(bEnable);
@@ -51,7 +63,7 @@ void CButtonUI::DoEvent(TEventUI& event)
         CLabelUI::DoEvent(event);
         return;
     case UIEVENT_KEYDOWN:
-        if (IsKeyboardEnabled() && IsEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) Activate();
+        if (IsKeyboardEnabled() && IsEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) DoDefaultAction();
         return;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:

@@ -1,6 +1,8 @@
 #include <DuiLib/CContainerUI.h>
 #include <DuiLib/CPaintManagerUI.h>
+#include <DuiLib/COptionUI.h>
 #include <DuiLib/CScrollBarUI.h>
+#include <oleacc.h>
 #include "UIInternal.h"
 #include "UIParse.h"
 #include <algorithm>
@@ -45,6 +47,37 @@ LPVOID CContainerUI::GetInterface(LPCTSTR pstrName)
     if (pstrName && wcscmp(pstrName, L"IContainer") == 0) return static_cast<IContainerUI*>(this);
     if (pstrName && wcscmp(pstrName, L"Container") == 0) return this;
     return CControlUI::GetInterface(pstrName);
+}
+
+long CContainerUI::GetAccessibleRole() const
+{
+    if (!m_pParent) return ROLE_SYSTEM_CLIENT;
+    if (const_cast<CContainerUI*>(this)->GetInterface(L"ListItem")) return ROLE_SYSTEM_ROW;
+    if (m_pParent->GetInterface(L"ListItem")) return ROLE_SYSTEM_CELL;
+    for (CControlUI* c : m_items) {
+        auto* option = static_cast<COptionUI*>(c->GetInterface(L"Option"));
+        if (option && *option->GetGroup()) return ROLE_SYSTEM_PAGETABLIST;
+    }
+    return ROLE_SYSTEM_GROUPING;
+}
+
+CDuiString CContainerUI::GetAccessibleName() const
+{
+    CDuiString name = CControlUI::GetAccessibleName();
+    if (name.IsEmpty() && GetAccessibleRole() == ROLE_SYSTEM_ROW) {
+        for (CControlUI* c : m_items) {
+            name = c->GetAccessibleName();
+            if (!name.IsEmpty()) break;
+        }
+    }
+    return name;
+}
+
+int CContainerUI::GetAccessibleChildCount() const { return static_cast<int>(m_items.size()); }
+
+CControlUI* CContainerUI::GetAccessibleChild(int iIndex) const
+{
+    return iIndex >= 0 && iIndex < static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(iIndex)] : nullptr;
 }
 
 CControlUI* CContainerUI::GetItemAt(int iIndex) const

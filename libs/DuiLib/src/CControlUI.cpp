@@ -1,14 +1,25 @@
 #include <DuiLib/CControlUI.h>
 #include <DuiLib/CPaintManagerUI.h>
+#include "CControlAccessible.h"
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "UIParse.h"
+#include <oleacc.h>
 #include <algorithm>
 
 namespace DuiLib {
 
 CControlUI::CControlUI() = default;
-CControlUI::~CControlUI() = default;
+
+CControlUI::~CControlUI()
+{
+    // A client may keep the object longer than the control lives; from now on it answers
+    // that it is no longer connected.
+    if (m_pAccessible) {
+        m_pAccessible->Detach();
+        m_pAccessible->Release();
+    }
+}
 
 CDuiString CControlUI::GetName() const { return m_sName; }
 void CControlUI::SetName(LPCTSTR pstrName) { m_sName = pstrName; }
@@ -44,6 +55,7 @@ void CControlUI::SetText(LPCTSTR pstrText)
     if (m_sText == pstrText) return;
     m_sText = pstrText;
     Invalidate();
+    NotifyAccessibleEvent(EVENT_OBJECT_NAMECHANGE);
 }
 
 DWORD CControlUI::GetBkColor() const { return m_dwBackColor; }
@@ -157,7 +169,10 @@ void CControlUI::SetVisible(bool bVisible)
     bool wasVisible = IsVisible();
     m_bVisible = bVisible;
     if (m_bFocused && !bVisible && m_pManager) m_pManager->SetFocus(nullptr);
-    if (wasVisible != IsVisible()) NeedParentUpdate();
+    if (wasVisible != IsVisible()) {
+        NeedParentUpdate();
+        NotifyAccessibleEvent(bVisible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+    }
 }
 
 void CControlUI::SetInternVisible(bool bVisible)
@@ -173,6 +188,7 @@ void CControlUI::SetEnabled(bool bEnable)
     if (m_bEnabled == bEnable) return;
     m_bEnabled = bEnable;
     Invalidate();
+    NotifyAccessibleEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 bool CControlUI::IsMouseEnabled() const { return m_bMouseEnabled; }
@@ -314,6 +330,12 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
     PaintStatusImage(hDC);
     PaintText(hDC);
     PaintBorder(hDC);
+    // A keyboard user must see where the focus is, also on controls the skin gives no focus look.
+    if (m_bFocused && !m_dwFocusBorderColor && (GetControlFlags() & UIFLAG_TABSTOP)) {
+        RECT rc = m_rcItem;
+        ::InflateRect(&rc, -2, -2);
+        if (rc.right > rc.left && rc.bottom > rc.top) ::DrawFocusRect(hDC, &rc);
+    }
 }
 
 void CControlUI::PaintBkColor(HDC hDC)
@@ -347,6 +369,86 @@ void CControlUI::PaintBorder(HDC hDC)
 bool CControlUI::DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify)
 {
     return CRenderEngine::DrawImage(hDC, m_pManager, m_rcItem, m_rcPaint, pStrImage, pStrModify);
+}
+
+long CControlUI::GetAccessibleRole() const
+{
+    return m_pParent ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_CLIENT;
+}
+
+CDuiString CControlUI::GetAccessibleName() const
+{
+    CDuiString name = CRenderEngine::PlainText(GetText());
+    if (name.IsEmpty()) name = GetToolTip();
+    if (name.IsEmpty() && !m_pParent && m_pManager && m_pManager->GetPaintWindow()) {
+        wchar_t title[256] = {};
+        ::GetWindowTextW(m_pManager->GetPaintWindow(), title, 256);
+        name = title;
+    }
+    return name;
+}
+
+CDuiString CControlUI::GetAccessibleValue() const { return CDuiString(); }
+CDuiString CControlUI::GetAccessibleDescription() const { return CDuiString(); }
+
+DWORD CControlUI::GetAccessibleState() const
+{
+    DWORD state = 0;
+    for (const CControlUI* p = this; p; p = p->GetParent()) {
+        if (!p->IsVisible()) state |= STATE_SYSTEM_INVISIBLE;
+        if (!p->IsEnabled()) state |= STATE_SYSTEM_UNAVAILABLE;
+    }
+    // Under a modal window the whole window is out of reach, for the mouse as for a reader.
+    HWND hWnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+    if (hWnd && !::IsWindowEnabled(hWnd)) state |= STATE_SYSTEM_UNAVAILABLE;
+    if ((GetControlFlags() & UIFLAG_TABSTOP) && IsKeyboardEnabled() && !(state & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE)))
+        state |= STATE_SYSTEM_FOCUSABLE;
+    if (IsFocused()) state |= STATE_SYSTEM_FOCUSED;
+    return state;
+}
+
+CDuiString CControlUI::GetDefaultAction() const { return CDuiString(); }
+bool CControlUI::DoDefaultAction() { return false; }
+int CControlUI::GetAccessibleChildCount() const { return 0; }
+CControlUI* CControlUI::GetAccessibleChild(int) const { return nullptr; }
+
+IAccessible* CControlUI::GetAccessible()
+{
+    if (!m_pAccessible) {
+        static LONG s_nLastId = 0;
+        m_pAccessible = new CControlAccessible(this, ::InterlockedIncrement(&s_nLastId));
+    }
+    return m_pAccessible;
+}
+
+LONG CControlUI::GetAccessibleId()
+{
+    GetAccessible();
+    return m_pAccessible->GetId();
+}
+
+void CControlUI::NotifyAccessibleEvent(DWORD dwEvent)
+{
+    if (m_pManager) m_pManager->NotifyAccessibleEvent(dwEvent, this);
+}
+
+bool CControlUI::PerformClick()
+{
+    if (!m_pManager || (GetAccessibleState() & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE))) return false;
+    if (GetControlFlags() & UIFLAG_TABSTOP) SetFocus();
+    POINT pt = {(m_rcItem.left + m_rcItem.right) / 2, (m_rcItem.top + m_rcItem.bottom) / 2};
+    for (int type : {UIEVENT_BUTTONDOWN, UIEVENT_BUTTONUP}) {
+        TEventUI ev;
+        ev.Type = type;
+        ev.pSender = this;
+        ev.ptMouse = pt;
+        ev.wParam = type == UIEVENT_BUTTONDOWN ? MK_LBUTTON : 0;
+        ev.dwTimestamp = ::GetTickCount();
+        // Removal is deferred until the message being handled returns, so the control is
+        // still here for the release even when its press removed it.
+        Event(ev);
+    }
+    return true;
 }
 
 int CControlUI::Scale(int nValue) const

@@ -1,4 +1,5 @@
 #include <DuiLib/CEditUI.h>
+#include <oleacc.h>
 #include <DuiLib/CPaintManagerUI.h>
 #include "UIInternal.h"
 #include "UIParse.h"
@@ -49,6 +50,23 @@ void CEditUI::SetText(LPCTSTR pstrText)
         m_bSettingText = false;
     }
     Invalidate();
+    NotifyAccessibleEvent(EVENT_OBJECT_VALUECHANGE);
+}
+
+long CEditUI::GetAccessibleRole() const { return ROLE_SYSTEM_TEXT; }
+CDuiString CEditUI::GetAccessibleName() const { return GetToolTip(); }
+CDuiString CEditUI::GetAccessibleValue() const { return m_bPasswordMode ? CDuiString() : GetText(); }
+
+DWORD CEditUI::GetAccessibleState() const
+{
+    return CControlUI::GetAccessibleState() | (m_bReadOnly ? STATE_SYSTEM_READONLY : 0) | (m_bPasswordMode ? STATE_SYSTEM_PROTECTED : 0);
+}
+
+bool CEditUI::DoDefaultAction()
+{
+    if (GetAccessibleState() & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE)) return false;
+    SetFocus();
+    return true;
 }
 
 void CEditUI::SetMaxChar(UINT uMax)
@@ -179,6 +197,7 @@ void CEditUI::OnNativeCommand(UINT uCode)
     case EN_CHANGE:
         if (!m_bSettingText) {
             m_sText = GetText();
+            NotifyAccessibleEvent(EVENT_OBJECT_VALUECHANGE);
             m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
         }
         break;

@@ -1,10 +1,21 @@
 #include <DuiLib/CLabelUI.h>
+#include <oleacc.h>
 #include <DuiLib/CPaintManagerUI.h>
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "UIParse.h"
 
 namespace DuiLib {
+
+long CLabelUI::GetAccessibleRole() const
+{
+    return m_pParent && m_pParent->GetInterface(L"ListItem") ? ROLE_SYSTEM_CELL : ROLE_SYSTEM_STATICTEXT;
+}
+
+DWORD CLabelUI::GetAccessibleState() const
+{
+    return CControlUI::GetAccessibleState() | STATE_SYSTEM_READONLY;
+}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <DuiLib/CListUI.h>
+#include <oleacc.h>
 #include <DuiLib/CListBodyUI.h>
 #include <DuiLib/CListHeaderItemUI.h>
 #include <DuiLib/CListHeaderUI.h>
@@ -28,6 +29,7 @@ LPVOID CListUI::GetInterface(LPCTSTR pstrName)
 }
 
 UINT CListUI::GetControlFlags() const { return 0; }
+long CListUI::GetAccessibleRole() const { return ROLE_SYSTEM_TABLE; }
 
 CListHeaderUI* CListUI::GetHeader() const { return m_pHeader; }
 CContainerUI* CListUI::GetList() const { return m_pList; }
@@ -214,6 +216,7 @@ CListHeaderItemUI::CListHeaderItemUI()
 }
 
 LPCTSTR CListHeaderItemUI::GetClass() const { return L"ListHeaderItemUI"; }
+long CListHeaderItemUI::GetAccessibleRole() const { return ROLE_SYSTEM_COLUMNHEADER; }
 
 LPVOID CListHeaderItemUI::GetInterface(LPCTSTR pstrName)
 {

@@ -11,6 +11,36 @@ namespace DuiLib {
 
 namespace {
 
+bool IsTag(const std::wstring& tag)
+{
+    if (tag.empty()) return false;
+    size_t start = tag[0] == L'/' ? 1 : 0;
+    if (start >= tag.size()) return false;
+    wchar_t k = tag[start];
+    if (!wcschr(L"biucfanpxy", k)) return false;
+    return tag.size() == start + 1 || tag[start + 1] == L' ';
+}
+
+// Calls onText for every stretch of plain text and onTag for every tag, in order.
+template <class TextFn, class TagFn>
+void ScanMarkup(const std::wstring& text, TextFn onText, TagFn onTag)
+{
+    size_t i = 0, runStart = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        if (text[i] != L'{') { ++i; continue; }
+        size_t close = text.find(L'}', i + 1);
+        if (close == std::wstring::npos || close - i > 64) { ++i; continue; }
+        std::wstring tag = text.substr(i + 1, close - i - 1);
+        if (!IsTag(tag)) { ++i; continue; }
+        if (i > runStart) onText(runStart, i - runStart);
+        onTag(tag);
+        i = close + 1;
+        runStart = i;
+    }
+    if (n > runStart) onText(runStart, n - runStart);
+}
+
 struct TStyle {
     int iFont;
     bool bBold, bItalic, bUnderline;
@@ -46,23 +76,8 @@ public:
     {
         m_text = text;
         std::vector<TStyle> stack{base};
-        size_t i = 0, runStart = 0;
-        const size_t n = m_text.size();
-        auto flush = [&](size_t end) {
-            if (end > runStart) AddText(runStart, end - runStart, stack.back());
-        };
-        while (i < n) {
-            if (m_text[i] != L'{') { ++i; continue; }
-            size_t close = m_text.find(L'}', i + 1);
-            if (close == std::wstring::npos || close - i > 64) { ++i; continue; }
-            std::wstring tag = m_text.substr(i + 1, close - i - 1);
-            if (!IsTag(tag)) { ++i; continue; }
-            flush(i);
-            ApplyTag(tag, stack);
-            i = close + 1;
-            runStart = i;
-        }
-        flush(n);
+        ScanMarkup(m_text, [&](size_t start, size_t length) { AddText(start, length, stack.back()); },
+                   [&](const std::wstring& tag) { ApplyTag(tag, stack); });
     }
 
     void Draw(RECT rc, UINT uStyle, std::vector<TDrawnLink>* pLinks)
@@ -99,16 +114,6 @@ public:
     }
 
 private:
-    static bool IsTag(const std::wstring& tag)
-    {
-        if (tag.empty()) return false;
-        size_t start = tag[0] == L'/' ? 1 : 0;
-        if (start >= tag.size()) return false;
-        wchar_t k = tag[start];
-        if (!wcschr(L"biucfanpxy", k)) return false;
-        return tag.size() == start + 1 || tag[start + 1] == L' ';
-    }
-
     void ApplyTag(const std::wstring& tag, std::vector<TStyle>& stack)
     {
         if (tag[0] == L'/') {
@@ -220,6 +225,17 @@ private:
 };
 
 } // namespace
+
+CDuiString CRenderEngine::PlainText(LPCTSTR pstrText)
+{
+    if (!pstrText || !wcschr(pstrText, L'{')) return CDuiString(pstrText);
+    std::wstring text = pstrText, out;
+    ScanMarkup(text, [&](size_t start, size_t length) { out.append(text, start, length); },
+               [&](const std::wstring& tag) {
+                   if ((tag[0] == L'n' || tag[0] == L'p') && !out.empty() && out.back() != L' ') out += L' ';
+               });
+    return CDuiString(out.c_str());
+}
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT rc, LPCTSTR pstrText, DWORD dwTextColor,
                                  int iFont, UINT uStyle, std::vector<TDrawnLink>* pLinks)

@@ -1,4 +1,7 @@
 #include <DuiLib/COptionUI.h>
+#include <oleacc.h>
+#include <algorithm>
+#include <vector>
 #include <DuiLib/CPaintManagerUI.h>
 #include "CRenderEngine.h"
 #include "UIInternal.h"
@@ -45,6 +48,47 @@ bool COptionUI::Activate()
     return true;
 }
 
+long COptionUI::GetAccessibleRole() const
+{
+    return m_sGroupName.IsEmpty() ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PAGETAB;
+}
+
+DWORD COptionUI::GetAccessibleState() const
+{
+    DWORD state = CButtonUI::GetAccessibleState();
+    if (m_sGroupName.IsEmpty()) return state | (m_bSelected ? STATE_SYSTEM_CHECKED : 0);
+    return state | STATE_SYSTEM_SELECTABLE | (m_bSelected ? STATE_SYSTEM_SELECTED : 0);
+}
+
+CDuiString COptionUI::GetDefaultAction() const
+{
+    if (!m_sGroupName.IsEmpty()) return CDuiString(L"切换");
+    return CDuiString(m_bSelected ? L"取消选中" : L"选中");
+}
+
+void COptionUI::DoEvent(TEventUI& event)
+{
+    const bool arrow = event.chKey == VK_LEFT || event.chKey == VK_RIGHT || event.chKey == VK_UP || event.chKey == VK_DOWN;
+    auto* parent = m_pParent ? static_cast<IContainerUI*>(m_pParent->GetInterface(L"IContainer")) : nullptr;
+    if (event.Type != UIEVENT_KEYDOWN || !arrow || m_sGroupName.IsEmpty() || !parent) {
+        CButtonUI::DoEvent(event);
+        return;
+    }
+    // The options of this group beside this one, in order; hidden and disabled ones are skipped.
+    std::vector<COptionUI*> tabs;
+    for (int i = 0; i < parent->GetCount(); ++i) {
+        auto* option = static_cast<COptionUI*>(parent->GetItemAt(i)->GetInterface(L"Option"));
+        if (option && (option == this || (option->m_sGroupName == m_sGroupName && option->IsVisible() && option->IsEnabled())))
+            tabs.push_back(option);
+    }
+    auto it = std::find(tabs.begin(), tabs.end(), this);
+    if (tabs.size() < 2 || it == tabs.end()) return;
+    size_t i = static_cast<size_t>(it - tabs.begin());
+    bool forward = event.chKey == VK_RIGHT || event.chKey == VK_DOWN;
+    COptionUI* next = tabs[forward ? (i + 1) % tabs.size() : (i + tabs.size() - 1) % tabs.size()];
+    next->DoDefaultAction();
+}
+
 LPCTSTR COptionUI::GetGroup() const { return m_sGroupName; }
 
 void COptionUI::SetGroup(LPCTSTR pStrGroupName)
@@ -67,6 +111,8 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent)
         for (COptionUI* other : q.options)
             if (other != this && other->IsSelected()) other->Selected(false, bTriggerEvent);
     }
+    NotifyAccessibleEvent(EVENT_OBJECT_STATECHANGE);
+    if (bSelected && !m_sGroupName.IsEmpty()) NotifyAccessibleEvent(EVENT_OBJECT_SELECTION);
     if (bTriggerEvent && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
 }
 

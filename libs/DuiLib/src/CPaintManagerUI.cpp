@@ -1,6 +1,9 @@
 #include "TopDownDib.h"
 #include <DuiLib/CPaintManagerUI.h>
 #include <DuiLib/CEditUI.h>
+#include <DuiLib/CContainerUI.h>
+#include <DuiLib/CScrollBarUI.h>
+#include "CControlAccessible.h"
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "ModulePath.h"
@@ -66,6 +69,12 @@ UINT DeferredMessage()
     return msg;
 }
 
+UINT DefaultActionMessage()
+{
+    static const UINT msg = ::RegisterWindowMessageW(L"DuiLib.DefaultAction");
+    return msg;
+}
+
 bool IsInSubtree(CControlUI* pControl, CControlUI* pRoot)
 {
     for (CControlUI* p = pControl; p; p = p->GetParent())
@@ -112,6 +121,11 @@ int QueryDpi(HWND hWnd)
 
 } // namespace
 
+void RaiseAccessibleEvent(DWORD dwEvent, HWND hWnd, LONG idObject, LONG idChild)
+{
+    ::NotifyWinEvent(dwEvent, hWnd, idObject, idChild);
+}
+
 struct CPaintManagerUI::Impl {
     struct TimerInfo {
         CControlUI* pSender;
@@ -157,6 +171,10 @@ struct CPaintManagerUI::Impl {
     bool updateNeeded = true;
     bool deferredPosted = false;
     bool mouseTracking = false;
+    bool accessibleClients = false; // some client asked for the tree: events are worth sending
+    // Marshalling the tree to a client needs COM on the window's thread for as long as the
+    // client may call; taken on the first request, given back with the window's manager.
+    std::unique_ptr<Handles::com_apartment> apartment;
     int dpi = 96;
     POINT lastMouse{};
     Handles::unique_hwnd tooltip;
@@ -523,7 +541,24 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl)
         ev.pSender = pControl;
         ev.dwTimestamp = ::GetTickCount();
         pControl->Event(ev);
+        if (d.pFocus == pControl) NotifyAccessibleEvent(EVENT_OBJECT_FOCUS, pControl);
     }
+}
+
+void CPaintManagerUI::NotifyAccessibleEvent(DWORD dwEvent, CControlUI* pControl)
+{
+    Impl& d = *m_pImpl;
+    if (!d.accessibleClients || !d.hWnd || !pControl) return;
+    LONG child = pControl == d.pRoot ? CHILDID_SELF : -pControl->GetAccessibleId();
+    RaiseAccessibleEvent(dwEvent, d.hWnd, OBJID_CLIENT, child);
+}
+
+bool CPaintManagerUI::PostDefaultAction(CControlUI* pControl)
+{
+    Impl& d = *m_pImpl;
+    if (!d.hWnd || !pControl || pControl->GetManager() != this) return false;
+    // By id, not by pointer: the control may be gone when the message arrives.
+    return ::PostMessageW(d.hWnd, DefaultActionMessage(), static_cast<WPARAM>(pControl->GetAccessibleId()), 0) != FALSE;
 }
 
 bool CPaintManagerUI::SetNextTabControl(bool bForward)
@@ -542,7 +577,29 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward)
         next = bForward ? (i + 1) % v.size() : (i + v.size() - 1) % v.size();
     }
     v[next]->SetFocus();
+    ScrollIntoView(v[next]);
     return true;
+}
+
+void CPaintManagerUI::ScrollIntoView(CControlUI* pControl)
+{
+    // Each scrolling container around the control, innermost first, brings it into its view;
+    // a list scrolls through its body, so the body does it once for both.
+    for (CControlUI* p = pControl ? pControl->GetParent() : nullptr; p; p = p->GetParent()) {
+        auto* box = static_cast<CContainerUI*>(p->GetInterface(L"Container"));
+        CScrollBarUI* bar = box && !p->GetInterface(L"List") ? box->GetVerticalScrollBar() : nullptr;
+        if (!bar || !bar->IsVisible()) continue;
+        RECT view = box->GetPos();
+        const RECT inset = box->GetInset();
+        view.top += inset.top;
+        view.bottom -= inset.bottom;
+        const RECT rc = pControl->GetPos();
+        SIZE pos = box->GetScrollPos();
+        if (rc.top < view.top) pos.cy -= view.top - rc.top;
+        else if (rc.bottom > view.bottom) pos.cy += std::min(rc.bottom - view.bottom, rc.top - view.top);
+        else continue;
+        box->SetScrollPos(pos);
+    }
 }
 
 void CPaintManagerUI::SetCapture()
@@ -879,6 +936,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         OnDeferred();
         return true;
     }
+    if (uMsg == DefaultActionMessage()) {
+        if (CControlUI* pControl = CControlAccessible::FindById(d.pRoot, static_cast<LONG>(wParam))) pControl->DoDefaultAction();
+        return true;
+    }
     POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (uMsg) {
     case WM_ERASEBKGND: lRes = 1; return true;
@@ -911,6 +972,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_CHAR:
     case WM_SYSKEYDOWN: return OnKey(uMsg, wParam, lParam);
     case WM_COMMAND: return OnNativeCommand(wParam, lParam);
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) != OBJID_CLIENT || !d.pRoot) return false;
+        d.accessibleClients = true;
+        if (!d.apartment) d.apartment = std::make_unique<Handles::com_apartment>();
+        lRes = ::LresultFromObject(IID_IAccessible, wParam, d.pRoot->GetAccessible());
+        return true;
     case WM_DESTROY:
         RemoveAllTimers();
         d.UpdateTooltip(nullptr);

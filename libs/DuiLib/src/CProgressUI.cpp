@@ -1,4 +1,5 @@
 #include <DuiLib/CProgressUI.h>
+#include <oleacc.h>
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "UIParse.h"
@@ -45,6 +46,18 @@ void CProgressUI::SetValue(int nValue)
     if (nValue == m_nValue) return;
     m_nValue = nValue;
     Invalidate();
+    NotifyAccessibleEvent(EVENT_OBJECT_VALUECHANGE);
+}
+
+long CProgressUI::GetAccessibleRole() const { return ROLE_SYSTEM_PROGRESSBAR; }
+
+CDuiString CProgressUI::GetAccessibleValue() const
+{
+    int range = m_nMax - m_nMin;
+    int percent = range > 0 ? MulDiv(m_nValue - m_nMin, 100, range) : 0;
+    CDuiString value;
+    value.Format(L"%d%%", percent);
+    return value;
 }
 
 LPCTSTR CProgressUI::GetForeImage() const { return m_sForeImage; }

@@ -33,6 +33,8 @@ public:
     // Markup: {b} {i} {u} {c #color} {f n} {a target} {n} {p} {x n} {y n}, closed by {/x}.
     static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT rc, LPCTSTR pstrText,
                              DWORD dwTextColor, int iFont, UINT uStyle, std::vector<TDrawnLink>* pLinks);
+    // The words of a marked-up text, without its tags; line and paragraph breaks become spaces.
+    static CDuiString PlainText(LPCTSTR pstrText);
     // Decodes PNG, BMP, JPEG (anything WIC reads) into a premultiplied 32-bit DIB.
     static Handles::unique_hbitmap LoadImageFile(LPCTSTR pstrPath, int& cx, int& cy, bool& bAlpha);
 };

@@ -1,6 +1,8 @@
 #include <DuiLib/CWindowWnd.h>
 #include <DuiLib/CPaintManagerUI.h>
+#include "UIInternal.h"
 #include "WindowClass.h"
+#include <oleacc.h>
 
 namespace DuiLib {
 
@@ -131,6 +133,7 @@ UINT CWindowWnd::ShowModal()
         ::EnableWindow(state.hOwner, FALSE);
         state.bOwnerDisabled = true;
     }
+    RaiseAccessibleEvent(EVENT_SYSTEM_DIALOGSTART, hWnd, OBJID_WINDOW, CHILDID_SELF);
     MSG msg = {};
     bool bQuit = false;
     while (!state.bDone) {
@@ -146,6 +149,7 @@ UINT CWindowWnd::ShowModal()
         }
     }
     // Only locals from here on when the window is gone: its object may have deleted itself.
+    RaiseAccessibleEvent(EVENT_SYSTEM_DIALOGEND, hWnd, OBJID_WINDOW, CHILDID_SELF);
     if (!state.bDone) m_pModal = state.pPrev;
     if (state.bOwnerDisabled) {
         ::EnableWindow(state.hOwner, TRUE);

@@ -8,6 +8,9 @@ namespace DuiLib {
 // Window property on a native child (an edit) naming the control that owns it.
 constexpr wchar_t kNativeControlProp[] = L"DuiLib.Control";
 
+// Every window event for assistive technology leaves through here.
+void RaiseAccessibleEvent(DWORD dwEvent, HWND hWnd, LONG idObject, LONG idChild);
+
 // One row of a class's attribute table: the skin name and the setter it maps to.
 template <class T>
 struct TAttributeSetter {

@@ -53,7 +53,8 @@ LRESULT WindowImplBase::ResponseDefaultKeyEvent(WPARAM wParam)
     }
     if (wParam == VK_RETURN) {
         CControlUI* focus = m_PaintManager.GetFocus();
-        if (focus && focus->GetInterface(L"Button") && focus->IsEnabled()) return focus->Activate() ? TRUE : FALSE;
+        // What a click does, so handlers that watch the button's own events see it too.
+        if (focus && focus->GetInterface(L"Button") && focus->IsEnabled()) return focus->DoDefaultAction() ? TRUE : FALSE;
     }
     return FALSE;
 }

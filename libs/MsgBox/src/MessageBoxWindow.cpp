@@ -1,4 +1,5 @@
 #include "MessageBoxWindow.h"
+#include "BoxAccessible.h"
 
 #include "MsgBox/SMessageBoxEx.h"
 #include "ModulePath.h"
@@ -126,6 +127,23 @@ MessageBoxWindow::MessageBoxWindow(const wchar_t* text, UINT style, HWND owner)
 MessageBoxWindow::~MessageBoxWindow()
 {
     EnableOthers();
+    DetachAccessible();
+}
+
+LRESULT MessageBoxWindow::AnswerAccessibility(WPARAM wParam, LPARAM lParam)
+{
+    if (static_cast<LONG>(lParam) != OBJID_CLIENT) return DefWindowProcW(m_window.Get(), WM_GETOBJECT, wParam, lParam);
+    if (!m_pAccessible) m_pAccessible = new BoxAccessible(m_window.Get(), m_strText);
+    if (!m_pApartment) m_pApartment = std::make_unique<Handles::com_apartment>();
+    return LresultFromObject(IID_IAccessible, wParam, m_pAccessible);
+}
+
+void MessageBoxWindow::DetachAccessible()
+{
+    if (!m_pAccessible) return;
+    m_pAccessible->Detach();
+    m_pAccessible->Release();
+    m_pAccessible = nullptr;
 }
 
 int MessageBoxWindow::Run()
@@ -380,6 +398,7 @@ LRESULT CALLBACK MessageBoxWindow::WindowProc(HWND window, UINT message, WPARAM 
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         RemovePropW(window, SMESSAGEBOX_TEXT_PROP);
+        self->DetachAccessible();
         // Destroyed already (perhaps from outside): the handle must not be destroyed again.
         if (self->m_window.Get() == window) (void)self->m_window.Release();
         return DefWindowProcW(window, message, wParam, lParam);
@@ -414,6 +433,8 @@ LRESULT MessageBoxWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_GETOBJECT:
+        return AnswerAccessibility(wParam, lParam);
     case DM_GETDEFID:
         return MAKELRESULT(question ? SMB_YES : SMB_OK, DC_HASDEFID);
     case WM_CTLCOLORSTATIC:

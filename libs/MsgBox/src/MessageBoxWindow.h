@@ -2,8 +2,11 @@
 #include "UniqueHandle.h"
 
 #include <windows.h>
+#include <memory>
 #include <string>
 #include <vector>
+
+class BoxAccessible;
 
 // One open box: its window, its buttons and the modal loop that waits for the answer.
 // Lives on the caller's stack for one SMessageBoxEx call.
@@ -36,6 +39,8 @@ private:
     void CreateChildren();
     void Paint(HDC dc);
     void Finish(int result);
+    LRESULT AnswerAccessibility(WPARAM wParam, LPARAM lParam);
+    void DetachAccessible();
     void DisableOthers();
     void EnableOthers();
     POINT CenteredOrigin(const RECT& workArea) const;
@@ -50,6 +55,8 @@ private:
     Handles::unique_hfont m_hCaptionFont;
     std::vector<HWND> m_disabled;   // borrowed: windows this box disabled and gives back
     Layout m_layout{};
+    BoxAccessible* m_pAccessible = nullptr;                  // one reference, made on the first request
+    std::unique_ptr<Handles::com_apartment> m_pApartment;    // marshalling it needs COM on this thread
     int m_nResult = 2;
     bool m_bDone = false;
 };

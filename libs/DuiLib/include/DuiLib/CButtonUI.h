@@ -13,6 +13,11 @@ public:
     UINT GetControlFlags() const override;
 
     bool Activate() override;
+    long GetAccessibleRole() const override;
+    DWORD GetAccessibleState() const override;
+    CDuiString GetDefaultAction() const override;
+    // A click: press and release at the centre, so the button's event delegates see it too.
+    bool DoDefaultAction() override;
     void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI& event) override;
 

@@ -45,6 +45,12 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+    // A list row, a cell of one, a tab strip (its children are grouped options), else a group.
+    long GetAccessibleRole() const override;
+    // A row is named by its first cell.
+    CDuiString GetAccessibleName() const override;
+    int GetAccessibleChildCount() const override;
+    CControlUI* GetAccessibleChild(int iIndex) const override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
 

@@ -6,9 +6,12 @@
 #include "CDuiString.h"
 #include "TNotifyUI.h"
 
+struct IAccessible;
+
 namespace DuiLib {
 
 class CPaintManagerUI;
+class CControlAccessible;
 
 class UILIB_API CControlUI {
 public:
@@ -133,11 +136,39 @@ public:
     // Scales a skin length by the window's DPI.
     int Scale(int nValue) const;
 
+    // What assistive technology is told about the control, in MSAA's numbers (ROLE_SYSTEM_*,
+    // STATE_SYSTEM_*). Each class answers for itself; a new class overrides the one or two
+    // that differ from its base.
+    virtual long GetAccessibleRole() const;
+    // The text without markup, else the tooltip.
+    virtual CDuiString GetAccessibleName() const;
+    virtual CDuiString GetAccessibleValue() const;
+    virtual CDuiString GetAccessibleDescription() const;
+    virtual DWORD GetAccessibleState() const;
+    // The verb of DoDefaultAction; empty when the control has none.
+    virtual CDuiString GetDefaultAction() const;
+    // Does what a click does. Enter, Space and a screen reader's default action come here.
+    virtual bool DoDefaultAction();
+    // The children a screen reader sees, in reading order.
+    virtual int GetAccessibleChildCount() const;
+    virtual CControlUI* GetAccessibleChild(int iIndex) const;
+    // The control's accessible object, made on first use and kept until the control goes;
+    // not AddRef'ed for the caller.
+    IAccessible* GetAccessible();
+    bool HasAccessible() const { return m_pAccessible != nullptr; }
+    // Names the control in window events (as child id -id) for as long as it lives.
+    LONG GetAccessibleId();
+    // Tells listening assistive technology that something of this control changed.
+    void NotifyAccessibleEvent(DWORD dwEvent);
+
     CEventSource OnInit;
     CEventSource OnEvent;
     CEventSource OnNotify;
 
 protected:
+    // A press and a release at the control's centre, through the same events as the mouse's.
+    bool PerformClick();
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;
@@ -169,6 +200,9 @@ protected:
     bool m_bFloat = false;
     bool m_bUpdateNeeded = true;
     bool m_bInited = false;
+
+private:
+    CControlAccessible* m_pAccessible = nullptr; // one reference; detached by the destructor
 };
 
 } // namespace DuiLib

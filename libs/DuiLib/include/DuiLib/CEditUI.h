@@ -31,6 +31,12 @@ public:
     void SetInternVisible(bool bVisible = true) override;
     void SetEnabled(bool bEnable = true) override;
     void SetFocus() override;
+    long GetAccessibleRole() const override;
+    // An edit's text is its value; its name is the tooltip (a label beside it names it too).
+    CDuiString GetAccessibleName() const override;
+    CDuiString GetAccessibleValue() const override;
+    DWORD GetAccessibleState() const override;
+    bool DoDefaultAction() override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintText(HDC hDC) override;

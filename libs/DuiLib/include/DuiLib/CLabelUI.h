@@ -25,6 +25,9 @@ public:
     void SetShowHtml(bool bShowHtml = true);
 
     SIZE EstimateSize(SIZE szAvailable) override;
+    // Static text, or a cell inside a list row.
+    long GetAccessibleRole() const override;
+    DWORD GetAccessibleState() const override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintText(HDC hDC) override;
 

@@ -9,6 +9,7 @@ public:
     CListHeaderItemUI();
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
+    long GetAccessibleRole() const override;
 };
 
 } // namespace DuiLib

@@ -15,6 +15,7 @@ public:
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
+    long GetAccessibleRole() const override;
 
     CListHeaderUI* GetHeader() const;
     CContainerUI* GetList() const;

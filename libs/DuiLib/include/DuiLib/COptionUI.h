@@ -13,6 +13,12 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
 
     bool Activate() override;
+    // A page tab when grouped, else a check box.
+    long GetAccessibleRole() const override;
+    DWORD GetAccessibleState() const override;
+    CDuiString GetDefaultAction() const override;
+    // The arrow keys move to the next or previous option of the group and choose it.
+    void DoEvent(TEventUI& event) override;
     LPCTSTR GetGroup() const;
     void SetGroup(LPCTSTR pStrGroupName = nullptr);
     bool IsSelected() const;

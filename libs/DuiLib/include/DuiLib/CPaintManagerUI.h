@@ -63,7 +63,10 @@ public:
 
     CControlUI* GetFocus() const;
     void SetFocus(CControlUI* pControl);
+    // Moves the focus to the next (or previous) tab stop in tree order and scrolls it into view.
     bool SetNextTabControl(bool bForward = true);
+    // Scrolls every scrolling container around the control until the control is in its view.
+    void ScrollIntoView(CControlUI* pControl);
     void SetCapture();
     void ReleaseCapture();
     bool IsCaptured() const;
@@ -114,6 +117,12 @@ public:
     void Invalidate(const RECT& rcItem);
     // Lays out (when needed) and paints the tree into any DC, e.g. for WM_PRINTCLIENT.
     void PaintTo(HDC hDC, const RECT& rcPaint);
+
+    // Accessibility. WM_GETOBJECT is answered with the root's accessible object; from then on
+    // the window's controls report changes as window events (OBJID_CLIENT, child id -id).
+    void NotifyAccessibleEvent(DWORD dwEvent, CControlUI* pControl);
+    // Runs the control's DoDefaultAction from the window's queue; false when nothing was posted.
+    bool PostDefaultAction(CControlUI* pControl);
 
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);

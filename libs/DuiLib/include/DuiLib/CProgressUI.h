@@ -19,6 +19,9 @@ public:
     int GetValue() const;
     // Clamped into [min, max].
     void SetValue(int nValue);
+    long GetAccessibleRole() const override;
+    // The share done, in percent of the range.
+    CDuiString GetAccessibleValue() const override;
     LPCTSTR GetForeImage() const;
     void SetForeImage(LPCTSTR pStrImage);
     DWORD GetForeColor() const;
