@@ -13,6 +13,7 @@
 #include <vector>
 #include "DuiLib/UIlib.h"
 #include "RecordingControl.h"
+#include "SampleActivity.h"
 #include "TestDriver.h"
 #include "TestUtil.h"
 #include "data/Records.h"
@@ -150,13 +151,9 @@ protected:
     {
         ASSERT_NE(s_getReader, nullptr);
         control().Reset();
-        activity.m_nTaskId = 7001;
-        activity.m_nContextId = 501;
-        activity.m_strContextText = L"ctx";
-        activity.m_nContextCode = 3101;
+        FillSampleActivity(activity);
         activity.m_strTitle = L"关于报送2024年度财务报表的通知";
         activity.m_strContent = L"请于期限内完成报送。";
-        activity.m_strStartDate = L"2015-01-01";
         activity.m_strEndDate = DayText(30).c_str();
     }
 
