@@ -449,9 +449,83 @@ TEST_F(UploadPageTest, ViewFetchesAGoneLocalCopyFirstAndOpensItTheSafeWay)
     EXPECT_TRUE(recording.NothingOpened());
 }
 
+TEST_F(UploadPageTest, AServiceFileNameRefusedForGoodIsNeverFetchedAndSaysSo)
+{
+    OpenRecording recording(L"qbxup");
+    ASSERT_TRUE(recording.IsRegistered());
+    std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
+    WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    const std::string tooLong = std::string(252, 'n') + ".qbxup";
+    const auto uploaded = [](int id, int requirement, const std::string& name) {
+        return Upload(id, requirement, id == 3 ? "" : "报告", "qbxup", 1,
+                      InStore("local\\\\取回", name) + ", \"serverRef\": \"s1.qbxup\"");
+    };
+    WriteActivity(1150, Activity(
+        {uploaded(1, 11, "a\\\\报告.qbxup"), uploaded(2, 12, tooLong), uploaded(3, 41, "..\\\\附件.qbxup")},
+        {Requirement(11, 0, "{}"), Requirement(12, 0, "{}"), Requirement(41, 3, "{\"fileCount\": \"1\", \"ext\": \"qbxup\"}")}));
+    ASSERT_NE(Open(1150), nullptr);
+    const struct {
+        const char* what;
+        LPCTSTR list;
+        int row;
+    } cases[] = {{"a name with a folder part", kMust, 0}, {"a name too long", kMust, 1}, {"a free file's", kReady, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Trying again cannot help, so the message does not ask for it.
+        EXPECT_EQ(Click(Button(c.list, c.row, L"shellopen")), Texts{L"文件名无效，无法下载"});
+    }
+    EXPECT_FALSE(Exists(StorePath(L"local\\取回"))) << "the service never gets such a record";
+    EXPECT_TRUE(recording.NothingOpened());
+}
+
+TEST_F(UploadPageTest, TheActivityWindowTakesNoInputWhileThePagesModalWindowsRun)
+{
+    OpenRecording recording(L"qbxup");
+    ASSERT_TRUE(recording.IsRegistered());
+    std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
+    WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    SetTransferDelay(300);
+    WriteActivity(1151, Activity(
+        {Upload(1, 11, "报告", "qbxup", 1, InStore("local\\\\取回", "报告.qbxup") + ", \"serverRef\": \"s1.qbxup\""),
+         Upload(2, 12, "清单", "qbxup", 0), Upload(3, 13, "附表", "", 0)},
+        {Requirement(11, 0, "{}"), Requirement(12, 0, "{}"), Requirement(13, 0, "{}")}));
+    ASSERT_NE(Open(1151), nullptr);
+    const auto isProgress = [](HWND h) { return TestDriver::FindControl(h, L"progress") != nullptr; };
+    std::vector<std::wstring> boxes;
+    const struct {
+        const char* what;
+        TestDriver::WindowPredicate isModal;
+        TestDriver::WindowAction answer;
+        int row;
+        const wchar_t* action;
+    } cases[] = {
+        {"the progress window", isProgress, [](HWND) {}, 2, L"shellopen"},
+        {"the file dialog", TestDriver::IsFileDialog(), TestDriver::CancelFileDialog(), 0, L"selectfile"},
+        {"a message box", TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_OK, &boxes), 1, L"selectfile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool seen = false, enabled = true;
+        TestDriver::AnswerNextWindow(c.isModal, [&](HWND modal) {
+            seen = true;
+            enabled = ::IsWindowEnabled(m_hWindow) != FALSE;
+            EXPECT_EQ(::GetWindow(modal, GW_OWNER), m_hWindow);
+            c.answer(modal);
+        });
+        ASSERT_TRUE(TestDriver::Click(Button(kMust, c.row, c.action)));
+        TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }, 5000);
+        ASSERT_TRUE(TestDriver::AllAnswered());
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(enabled);
+        EXPECT_TRUE(::IsWindowEnabled(m_hWindow));
+    }
+    EXPECT_TRUE(recording.WaitForOpened(1));
+    EXPECT_EQ(boxes, Texts{L"缺少文件类型"});
+}
+
 TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
 {
-    WriteActivity(1107, Activity({Upload(1, 11, "invoice", "pdf", 0)},
+    WriteActivity(1150, Activity({Upload(1, 11, "invoice", "pdf", 0)},
                                  {Requirement(11, 0, "{}"), Requirement(41, 3, "{\"fileCount\": \"2\", \"ext\": \"pdf\"}")}));
     const std::wstring invoice = UserFile(L"invoice.pdf");
     const std::wstring other = UserFile(L"other.pdf");
@@ -459,7 +533,7 @@ TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
     const std::wstring large = m_strLocal + L"\\大\\invoice.pdf";
     ASSERT_TRUE(TestUtil::CreateSparseFile(large, 10485760));
     const std::wstring x = UserFile(L"x.pdf"), y = UserFile(L"y.pdf"), z = UserFile(L"z.pdf");
-    ASSERT_NE(Open(1107), nullptr);
+    ASSERT_NE(Open(1150), nullptr);
     EXPECT_TRUE(::GetWindowLongW(m_hWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "the shell may drop on the window";
 
     const struct {
