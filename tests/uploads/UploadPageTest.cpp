@@ -85,6 +85,13 @@ protected:
         TestDriver::PumpPending();
         return seen;
     }
+    // The service's copy of an uploaded file, s1.qbxup, and the store's folder that fetched
+    // copies go into.
+    void StoreUploadedCopy()
+    {
+        std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
+        WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    }
     bool StateNames(const std::wstring& text) { return TempFolder::ReadFile(StorePath(L"state.json")).find(TestUtil::Utf8(text.c_str())) != std::string::npos; }
     bool HistoryNames(const std::wstring& name) { return TempFolder::ReadFile(StorePath(L"history.json")).find(TestUtil::Utf8(name.c_str())) != std::string::npos; }
 };
@@ -422,8 +429,7 @@ TEST_F(UploadPageTest, ViewFetchesAGoneLocalCopyFirstAndOpensItTheSafeWay)
 {
     OpenRecording recording(L"qbxup");
     ASSERT_TRUE(recording.IsRegistered());
-    std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
-    WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    StoreUploadedCopy();
     WriteText(StorePath(L"files\\s3.qbxup"), "free file");
     const std::string gone = InStore("local\\\\取回", "报告.qbxup");
     WriteActivity(1106, Activity(
@@ -453,8 +459,7 @@ TEST_F(UploadPageTest, AServiceFileNameRefusedForGoodIsNeverFetchedAndSaysSo)
 {
     OpenRecording recording(L"qbxup");
     ASSERT_TRUE(recording.IsRegistered());
-    std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
-    WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    StoreUploadedCopy();
     const std::string tooLong = std::string(252, 'n') + ".qbxup";
     const auto uploaded = [](int id, int requirement, const std::string& name) {
         return Upload(id, requirement, id == 3 ? "" : "报告", "qbxup", 1,
@@ -482,8 +487,7 @@ TEST_F(UploadPageTest, TheActivityWindowTakesNoInputWhileThePagesModalWindowsRun
 {
     OpenRecording recording(L"qbxup");
     ASSERT_TRUE(recording.IsRegistered());
-    std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
-    WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    StoreUploadedCopy();
     SetTransferDelay(300);
     WriteActivity(1151, Activity(
         {Upload(1, 11, "报告", "qbxup", 1, InStore("local\\\\取回", "报告.qbxup") + ", \"serverRef\": \"s1.qbxup\""),
@@ -505,19 +509,8 @@ TEST_F(UploadPageTest, TheActivityWindowTakesNoInputWhileThePagesModalWindowsRun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bool seen = false, enabled = true;
-        TestDriver::AnswerNextWindow(c.isModal, [&](HWND modal) {
-            seen = true;
-            enabled = ::IsWindowEnabled(m_hWindow) != FALSE;
-            EXPECT_EQ(::GetWindow(modal, GW_OWNER), m_hWindow);
-            c.answer(modal);
-        });
-        ASSERT_TRUE(TestDriver::Click(Button(kMust, c.row, c.action)));
-        TestDriver::PumpUntil([] { return TestDriver::PendingAnswers() == 0; }, 5000);
-        ASSERT_TRUE(TestDriver::AllAnswered());
-        EXPECT_TRUE(seen);
-        EXPECT_FALSE(enabled);
-        EXPECT_TRUE(::IsWindowEnabled(m_hWindow));
+        TestDriver::ExpectOwnedModal(m_hWindow, c.isModal, c.answer,
+                                     [&] { return TestDriver::Click(Button(kMust, c.row, c.action)); });
     }
     EXPECT_TRUE(recording.WaitForOpened(1));
     EXPECT_EQ(boxes, Texts{L"缺少文件类型"});
