@@ -516,6 +516,32 @@ TEST_F(UploadPageTest, TheActivityWindowTakesNoInputWhileThePagesModalWindowsRun
     EXPECT_EQ(boxes, Texts{L"缺少文件类型"});
 }
 
+TEST_F(UploadPageTest, ReleasingTheReaderDuringAFetchShowsAndOpensNothingMore)
+{
+    OpenRecording recording(L"qbxup");
+    ASSERT_TRUE(recording.IsRegistered());
+    StoreUploadedCopy();
+    SetTransferDelay(300);
+    const std::wstring fetched = StorePath(L"local\\取回\\报告.qbxup");
+    for (const std::string serverRef : {"s1.qbxup", "无此文件.qbxup"}) {
+        SCOPED_TRACE(serverRef);
+        WriteActivity(1152, Activity(
+            {Upload(1, 11, "报告", "qbxup", 1, InStore("local\\\\取回", "报告.qbxup") + ", \"serverRef\": \"" + serverRef + "\"")},
+            {Requirement(11, 0, "{}")}));
+        ASSERT_NE(Open(1152), nullptr);
+        const HWND window = m_hWindow;
+        TestDriver::AnswerNextWindow([](HWND h) { return TestDriver::FindControl(h, L"progress") != nullptr; },
+                                     [this](HWND) { ReleaseAll(); });
+        // Neither the failed fetch's message nor the fetched file: the activity is gone.
+        EXPECT_TRUE(Click(Button(kMust, 0, L"shellopen")).empty());
+        EXPECT_TRUE(TestDriver::AllAnswered());
+        EXPECT_TRUE(TestDriver::PumpUntil([window] { return !::IsWindow(window); }));
+        EXPECT_TRUE(recording.NothingOpened());
+        recording.Clear();
+        ::DeleteFileW(fetched.c_str());
+    }
+}
+
 TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
 {
     WriteActivity(1150, Activity({Upload(1, 11, "invoice", "pdf", 0)},
