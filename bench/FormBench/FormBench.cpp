@@ -1,9 +1,12 @@
 // A form of 2,000 value cells, 500 of them computed, measured side by side in one run:
 //   FormBench [--runs N] [--check]   (N opens, default 15, each after 5 parses of the files)
-// - opening: ShowForm up to the first painted frame, against pugixml parsing the template
-//   and the definition alone (goal: at most 3x);
+// - the model: both files read and bound (what ShowForm does before it builds a cell),
+//   against pugixml parsing the template and the definition alone (goal: at most 1.5x);
+// - opening: ShowForm up to the first painted frame, against the same parse (goal: at most 3x);
 // - one edit: the recomputation after one typed value, against evaluating all 500 formulas
-//   (goal: at most 0.1x; only the dependents of the edited field are recomputed).
+//   (goal: at most 0.1x; only the dependents of the edited field are recomputed);
+// - growth: forms of 1,000 to 5,000 cells opened until every row is built and painted
+//   (goal: the time per cell at 5,000 at most 1.25x that at 1,000).
 // --check exits with 1 when a goal is missed.
 #include "CustomUI/CFormContainer.h"
 #include "FormEngine/CFormModel.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,8 @@ using TestUtil::NowMs;
 constexpr int kInputs = 1500;
 constexpr int kComputed = 500;
 constexpr int kSumEvery = 25; // every 25th computed field totals the 24 before it
+// Forms of these sizes (a quarter computed, as above) show how opening grows.
+constexpr int kGrowthCells[] = {1000, 2000, 3000, 5000};
 
 std::wstring Formula(int k)
 {
@@ -37,23 +43,23 @@ std::wstring Formula(int k)
     return L"ROUND(L" + std::to_wstring(3 * k + 1) + L" * 1.13, 2) + a" + std::to_wstring(3 * k + 1) + L" - a" + std::to_wstring(3 * k + 2);
 }
 
-std::wstring DefinitionXml()
+std::wstring DefinitionXml(int inputs = kInputs, int computed = kComputed)
 {
     std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<form-definition version=\"1\" id=\"bench\" title=\"基准表\">\n";
-    for (int i = 0; i < kInputs; ++i)
+    for (int i = 0; i < inputs; ++i)
         xml += L"  <field id=\"a" + std::to_wstring(i) + L"\" label=\"项目" + std::to_wstring(i) + L"\" type=\"amount\" min=\"0\"/>\n";
-    for (int k = 0; k < kComputed; ++k)
+    for (int k = 0; k < computed; ++k)
         xml += L"  <field id=\"c" + std::to_wstring(k) + L"\" label=\"计算" + std::to_wstring(k) + L"\" type=\"amount\" formula=\"" + Formula(k) + L"\"/>\n";
     return xml + L"</form-definition>\n";
 }
 
-std::wstring TemplateXml()
+std::wstring TemplateXml(int inputs = kInputs, int computed = kComputed)
 {
     std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<form-template version=\"1\" form=\"bench\" title=\"基准表\">\n"
                        L"  <columns><column role=\"line\" width=\"60\"/><column width=\"300\"/><column width=\"200\"/></columns>\n"
                        L"  <section title=\"全部项目\">\n";
-    for (int n = 1; n <= kInputs + kComputed; ++n) {
-        const std::wstring id = n <= kInputs ? L"a" + std::to_wstring(n - 1) : L"c" + std::to_wstring(n - 1 - kInputs);
+    for (int n = 1; n <= inputs + computed; ++n) {
+        const std::wstring id = n <= inputs ? L"a" + std::to_wstring(n - 1) : L"c" + std::to_wstring(n - 1 - inputs);
         xml += L"    <line no=\"" + std::to_wstring(n) + L"\"><cell text=\"第 " + std::to_wstring(n) + L" 项\"/><cell field=\"" + id + L"\"/></line>\n";
     }
     return xml + L"  </section>\n</form-template>\n";
@@ -100,10 +106,34 @@ private:
 constexpr int kParsesPerRun = 5;
 
 struct OpenFigures {
-    double msOpen = 0;
+    double msModel = 0; // both files read and bound into a model, as ShowForm does first
+    double msOpen = 0;  // ShowForm to the first painted frame
+    double msWhole = 0; // ... and on until the rows below the first screen are built and painted
     std::vector<double> msParses;
     bool bShown = false;
 };
+
+void PumpMessages()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+double MeasureModel(const std::wstring& tmplPath, const std::wstring& defPath)
+{
+    const double t0 = NowMs();
+    FormEngine::CFormTemplate tmpl;
+    FormEngine::CFormDefinition def;
+    FormEngine::CFormModel model;
+    std::wstring error;
+    const bool built = tmpl.LoadFile(tmplPath, error) && def.LoadFile(defPath, error) && model.Build(std::move(def), std::move(tmpl), error);
+    const double ms = NowMs() - t0;
+    if (!built) fwprintf(stderr, L"FormBench: %ls\n", error.c_str());
+    return built ? ms : 0;
+}
 
 OpenFigures MeasureOpen(const std::wstring& tmpl, const std::wstring& def)
 {
@@ -118,6 +148,7 @@ OpenFigures MeasureOpen(const std::wstring& tmpl, const std::wstring& def)
         figures.msParses.push_back(NowMs() - t0);
     }
 
+    figures.msModel = MeasureModel(tmpl, def);
     FormWindow window;
     HWND hWnd = window.Create(nullptr, L"FormBench", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600);
     if (!hWnd || !window.Form()) return figures; // not shown: no window to show it in
@@ -128,6 +159,9 @@ OpenFigures MeasureOpen(const std::wstring& tmpl, const std::wstring& def)
     ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     figures.msOpen = NowMs() - t0;
     figures.bShown = figures.bShown && window.Paints() > paints;
+    PumpMessages();
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    figures.msWhole = NowMs() - t0;
     ::DestroyWindow(hWnd);
     return figures;
 }
@@ -169,6 +203,37 @@ EditFigures MeasureEdits(const std::wstring& tmplText, const std::wstring& defTe
     return figures;
 }
 
+struct OpenMedians {
+    double msModel = 0, msOpen = 0, msWhole = 0, msParse = 0;
+    bool bShown = false;
+};
+
+// Writes a form of this size and opens it nRuns times.
+bool MeasureSize(const TempFolder& folder, int inputs, int computed, int nRuns, OpenMedians& medians)
+{
+    const std::wstring tmplPath = WriteUtf8(folder, L"form.cll", TemplateXml(inputs, computed));
+    const std::wstring defPath = WriteUtf8(folder, L"form-definition.xml", DefinitionXml(inputs, computed));
+    if (tmplPath.empty() || defPath.empty()) {
+        fwprintf(stderr, L"FormBench: cannot write the form into %ls\n", folder.Path().c_str());
+        return false;
+    }
+    std::vector<double> models, opens, wholes, parses;
+    medians.bShown = true;
+    for (int r = 0; r < nRuns; ++r) {
+        OpenFigures f = MeasureOpen(tmplPath, defPath);
+        medians.bShown = medians.bShown && f.bShown && f.msModel > 0;
+        models.push_back(f.msModel);
+        opens.push_back(f.msOpen);
+        wholes.push_back(f.msWhole);
+        parses.insert(parses.end(), f.msParses.begin(), f.msParses.end());
+    }
+    medians.msModel = Median(models);
+    medians.msOpen = Median(opens);
+    medians.msWhole = Median(wholes);
+    medians.msParse = Median(parses);
+    return true;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -183,32 +248,39 @@ int wmain(int argc, wchar_t** argv)
 
     const TempFolder folder(L"quill-formbench");
     const std::wstring tmplText = TemplateXml(), defText = DefinitionXml();
-    const std::wstring tmplPath = WriteUtf8(folder, L"form.cll", tmplText);
-    const std::wstring defPath = WriteUtf8(folder, L"form-definition.xml", defText);
-    if (tmplPath.empty() || defPath.empty()) {
-        fwprintf(stderr, L"FormBench: cannot write the form into %ls\n", folder.Path().c_str());
-        return 2;
-    }
-
-    std::vector<double> opens, parses;
-    bool shown = true;
-    for (int r = 0; r < runs; ++r) {
-        OpenFigures f = MeasureOpen(tmplPath, defPath);
-        shown = shown && f.bShown;
-        opens.push_back(f.msOpen);
-        parses.insert(parses.end(), f.msParses.begin(), f.msParses.end());
-    }
+    OpenMedians main;
+    if (!MeasureSize(folder, kInputs, kComputed, runs, main)) return 2;
     const EditFigures edit = MeasureEdits(tmplText, defText);
 
-    const double openRatio = Median(parses) > 0 ? Median(opens) / Median(parses) : 0;
+    const double modelRatio = main.msParse > 0 ? main.msModel / main.msParse : 0;
+    const double openRatio = main.msParse > 0 ? main.msOpen / main.msParse : 0;
     const double editRatio = edit.usFull > 0 ? edit.usEdit / edit.usFull : 0;
     wprintf(L"form: %d value cells, %d formulas; medians of %d opens and %d parses\n", kInputs + kComputed, kComputed, runs,
             runs * kParsesPerRun);
+    wprintf(L"model ready to paint        %9.2f ms   pugixml parse of both files %8.2f ms   ratio %6.2fx (goal <= 1.5x)\n",
+            main.msModel, main.msParse, modelRatio);
     wprintf(L"open to first painted frame %9.2f ms   pugixml parse of both files %8.2f ms   ratio %6.2fx (goal <= 3x)%ls\n",
-            Median(opens), Median(parses), openRatio, shown ? L"" : L"  NOT SHOWN");
+            main.msOpen, main.msParse, openRatio, main.bShown ? L"" : L"  NOT SHOWN");
     wprintf(L"one edit's recomputation    %9.2f us   full evaluation             %8.2f us   ratio %6.3fx (goal <= 0.1x), "
             L"at most %u formulas per edit\n",
             edit.usEdit, edit.usFull, editRatio, static_cast<unsigned>(edit.evaluatedPerEdit));
-    const bool met = shown && openRatio <= 3.0 && editRatio <= 0.1;
+
+    // Growth: each step's time per 1,000 cells, and the whole open's against the smallest form's.
+    const int growthRuns = std::max(3, runs / 3);
+    wprintf(L"growth, ms per 1,000 cells (medians of %d): cells, parse, model, first frame, all rows built and painted\n", growthRuns);
+    double firstPerCell = 0, growthRatio = 0;
+    bool growthShown = true;
+    for (int cells : kGrowthCells) {
+        OpenMedians m;
+        if (!MeasureSize(folder, cells * 3 / 4, cells / 4, growthRuns, m)) return 2;
+        const double k = 1000.0 / cells;
+        if (firstPerCell == 0) firstPerCell = m.msWhole * k;
+        growthRatio = firstPerCell > 0 ? m.msWhole * k / firstPerCell : 0;
+        growthShown = growthShown && m.bShown;
+        wprintf(L"  %5d %8.2f %8.2f %8.2f %8.2f   x%.2f\n", cells, m.msParse * k, m.msModel * k, m.msOpen * k, m.msWhole * k, growthRatio);
+    }
+    wprintf(L"whole open per cell at %d cells against %d cells: %.2fx (goal <= 1.25x)\n", kGrowthCells[std::size(kGrowthCells) - 1],
+            kGrowthCells[0], growthRatio);
+    const bool met = main.bShown && growthShown && modelRatio <= 1.5 && openRatio <= 3.0 && editRatio <= 0.1 && growthRatio <= 1.25;
     return check && !met ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "CustomUI/CFormContainer.h"
 #include "CFormCellUI.h"
+#include "CFieldInstanceKey.h"
 #include "BaseLib/BaseLib.h"
 #include "FormEngine/AtomicFile.h"
 #include "FormEngine/CFormDataFile.h"
@@ -97,8 +98,6 @@ UINT BuildRestMessage()
     return msg;
 }
 
-long long InstanceKey(int field, int row) { return (static_cast<long long>(field) << 32) | static_cast<unsigned>(row); }
-
 } // namespace
 
 struct CFormContainer::Impl : IFormCellOwner {
@@ -156,7 +155,7 @@ struct CFormContainer::Impl : IFormCellOwner {
     std::wstring strTemplatePath, strFolder, strDefinitionPath, strSavePath;
     int nNextId = 1;
     std::unordered_map<int, CFormCellUI*> cells;                    // by id; the tree owns them
-    std::unordered_map<long long, std::vector<CFormCellUI*>> shown; // by field instance
+    std::unordered_map<CFieldInstanceKey, std::vector<CFormCellUI*>, CFieldInstanceKey::Hash> shown; // by field instance
     CFormCellUI* pActive = nullptr;                                 // the cell the editor edits
     Handles::unique_hwnd editor;
     bool bSettingEditor = false;
@@ -366,7 +365,7 @@ CFormCellUI* CFormContainer::Impl::AddCell(DuiLib::CHorizontalLayoutUI* row, CFo
     if (kind == CFormCellUI::Choice) cell->SetTextPadding(RECT{6, 0, 22, 0});
     cell->SetName((L"field:" + f.id + (rowIndex > 0 ? L":" + std::to_wstring(rowIndex) : L"")).c_str());
     cell->SetText(DisplayText(field, rowIndex).c_str());
-    shown[InstanceKey(field, rowIndex)].push_back(cell);
+    shown[CFieldInstanceKey{field, rowIndex}].push_back(cell);
     row->Add(cell);
     return cell;
 }
@@ -493,7 +492,7 @@ std::wstring CFormContainer::Impl::ModelText(const CFormCellUI& cell) const
 
 void CFormContainer::Impl::ShowInstance(const CFieldRef& ref)
 {
-    auto it = shown.find(InstanceKey(ref.field, ref.row));
+    auto it = shown.find(CFieldInstanceKey{ref.field, ref.row});
     if (it == shown.end()) return;
     const std::wstring text = DisplayText(ref.field, ref.row);
     for (CFormCellUI* cell : it->second) {
@@ -670,7 +669,7 @@ void CFormContainer::Impl::Post(UINT message, const CFormCellUI& cell)
 
 CFormCellUI* CFormContainer::Impl::FindCell(int field, int row) const
 {
-    auto it = shown.find(InstanceKey(field, row));
+    auto it = shown.find(CFieldInstanceKey{field, row});
     return it == shown.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
