@@ -36,6 +36,23 @@ long long PrivateBytes()
     return total;
 }
 
+// Bytes of the blocks in use on every heap of the process, with their overhead: unlike
+// committed pages, it sees a hundred rows that fit into pages the heap already had.
+long long HeapBytesInUse()
+{
+    std::vector<HANDLE> heaps(::GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    long long total = 0;
+    for (HANDLE heap : heaps) {
+        if (!::HeapLock(heap)) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (::HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData + entry.cbOverhead;
+        ::HeapUnlock(heap);
+    }
+    return total;
+}
+
 void PumpMessages()
 {
     MSG msg;
@@ -98,20 +115,21 @@ CMedians Measure(int nRows, int nRuns, int nRepaints)
     return CMedians{Median(first), Median(repaint), bPainted};
 }
 
-// Private bytes a window of nRows costs beyond one of 10 rows, per extra row. Both windows
-// stay open while measured, so the second cannot reuse what the first gave back.
+// Private bytes (or heap bytes in use) a window of nRows costs beyond one of 10 rows, per
+// extra row. Both windows stay open while measured, so the second cannot reuse what the
+// first gave back.
 template <typename TWindow>
-double BytesPerRow(int nRows)
+double BytesPerRow(int nRows, long long (*measure)() = PrivateBytes)
 {
-    const long long before = PrivateBytes();
+    const long long before = measure();
     TWindow small(10);
     HWND hSmall = Open(small);
     PaintNow(hSmall);
-    const long long withSmall = PrivateBytes();
+    const long long withSmall = measure();
     TWindow large(nRows);
     HWND hLarge = Open(large);
     PaintNow(hLarge);
-    const long long withLarge = PrivateBytes();
+    const long long withLarge = measure();
     ::DestroyWindow(hLarge);
     ::DestroyWindow(hSmall);
     PumpMessages();
@@ -159,10 +177,36 @@ int wmain(int argc, wchar_t** argv)
             Ratio(viewLarge.msRepaint, viewSmall.msRepaint), L"", L"<= 1.5x");
     wprintf(L"%-36ls %10.0f B %10.0f B %7.2fx\n", L"memory per row (private bytes)", ourBytes, viewBytes,
             Ratio(ourBytes, viewBytes));
+    // Our list against itself: the first frame as rows are added, and memory per row from
+    // 100 to 10,000 rows (a row is a ListHorizontalElement with five labels).
+    // The three sizes take turns, so a slow spell of the machine weighs on all of them alike.
+    const int nFrameRuns = std::max(nRuns, 15);
+    std::vector<double> frames[3];
+    const int sizes[3] = {10, 1000, 3000};
+    for (int i = 0; i < nFrameRuns; ++i)
+        for (int k = 0; k < 3; ++k) frames[k].push_back(Run<DuiListWindow>(sizes[k], 0).msFirstFrame);
+    const double first10 = Median(frames[0]);
+    const double first1000 = Ratio(Median(frames[1]), first10);
+    const double first3000 = Ratio(Median(frames[2]), first10);
+    wprintf(L"first frame, medians of %d turns:\n", nFrameRuns);
+    wprintf(L"%-36ls %9.2f ms %7.2fx %8ls\n", L"first frame, 10 rows", first10, 1.0, L"");
+    wprintf(L"%-36ls %9.2f ms %7.2fx %8ls\n", L"first frame, 1,000 rows / 10 rows", Median(frames[1]), first1000, L"<= 2x");
+    wprintf(L"%-36ls %9.2f ms %7.2fx %8ls\n", L"first frame, 3,000 rows / 10 rows", Median(frames[2]), first3000, L"<= 4x");
+    double maxBytes = 0, minBytes = 0;
+    for (int rows : {100, 1000, 10000}) {
+        const double heapBytes = BytesPerRow<DuiListWindow>(rows, HeapBytesInUse);
+        const double privateBytes = rows >= 1000 ? BytesPerRow<DuiListWindow>(rows) : heapBytes;
+        const double bytes = std::max(heapBytes, privateBytes);
+        maxBytes = rows == 100 ? bytes : std::max(maxBytes, bytes);
+        minBytes = rows == 100 ? bytes : std::min(minBytes, bytes);
+        wprintf(L"memory per row, %5d rows: heap in use %6.0f B, private %6.0f B %8ls\n", rows, heapBytes, privateBytes, L"<= 1000 B");
+    }
     if (!ourLarge.bPainted || !viewLarge.bPainted) {
         fwprintf(stderr, L"ListBench: a window received no WM_PAINT; the figures mean nothing\n");
         return 1;
     }
-    if (TestUtil::HasArg(argc, argv, L"--check") && (firstRatio > 2.0 || repaintRatio > 1.5)) return 1;
+    const bool lean = maxBytes <= 1000 && maxBytes <= minBytes * 1.25;
+    if (TestUtil::HasArg(argc, argv, L"--check") && (firstRatio > 2.0 || repaintRatio > 1.5 || first1000 > 2.0 || first3000 > 4.0 || !lean))
+        return 1;
     return 0;
 }
