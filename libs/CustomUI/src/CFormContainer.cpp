@@ -10,7 +10,6 @@
 #include "UniqueHandle.h"
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -120,8 +119,19 @@ struct CFormContainer::Impl : IFormCellOwner {
     void AddSection(const CTemplateSection& section);
     void AddLine(const CTemplateSection& section, const CTemplateLine& line, int group, int row, int width);
     void AddButtonLine(int group, int width);
-    // Each line of the form is made by one step, in order.
-    void Emit(std::function<void()> makeLine) { steps.push_back(std::move(makeLine)); }
+    // Each line of the form is made by one step, in order. A step is plain data: a form of
+    // thousands of lines made a closure on the heap for each.
+    struct LineStep {
+        enum Kind { SectionTitle, ColumnTitles, Line, Buttons } kind;
+        const CTemplateSection* section;
+        const CTemplateLine* line;
+        int group, row, width;
+        bool buttons;
+    };
+    void Emit(const LineStep& step) { steps.push_back(step); }
+    void RunStep(const LineStep& step);
+    void AddSectionTitle(const CTemplateSection& section, int width);
+    void AddColumnTitles(const CTemplateSection& section, int width, bool buttons);
     DuiLib::CHorizontalLayoutUI* NewRow(int width, int height);
     DuiLib::CLabelUI* AddLabel(DuiLib::CHorizontalLayoutUI* row, const std::wstring& text, int width, DWORD back, bool first,
                                CellAlign align = CellAlign::Left, bool bold = false);
@@ -159,7 +169,7 @@ struct CFormContainer::Impl : IFormCellOwner {
     CFormCellUI* pActive = nullptr;                                 // the cell the editor edits
     Handles::unique_hwnd editor;
     bool bSettingEditor = false;
-    std::vector<std::function<void()>> steps; // lines not built yet; they read pModel's template
+    std::vector<LineStep> steps; // lines not built yet; they read pModel's template
     DuiLib::CControlUI* pSpacer = nullptr;     // stands for them meanwhile; owned by the tree
     bool bBuildRestPosted = false;
 };
@@ -273,7 +283,7 @@ void CFormContainer::Impl::Rebuild(bool deferRows)
         const int height = self.GetHeight() > 0 ? self.GetHeight() : 1000;
         now = std::min(steps.size(), static_cast<size_t>(height / kLineHeight + 2));
     }
-    for (size_t i = 0; i < now; ++i) steps[i]();
+    for (size_t i = 0; i < now; ++i) RunStep(steps[i]);
     steps.erase(steps.begin(), steps.begin() + now);
     if (!steps.empty()) {
         // Keeps the scroll range of the whole form until its lines exist.
@@ -289,11 +299,11 @@ void CFormContainer::Impl::BuildRest()
 {
     bBuildRestPosted = false;
     if (steps.empty()) return;
-    std::vector<std::function<void()>> rest;
+    std::vector<LineStep> rest;
     rest.swap(steps);
     if (pSpacer) self.Remove(pSpacer);
     pSpacer = nullptr;
-    for (auto& step : rest) step();
+    for (const LineStep& step : rest) RunStep(step);
     self.NeedUpdate();
 }
 
@@ -378,36 +388,47 @@ void CFormContainer::Impl::AddSection(const CTemplateSection& section)
     for (const CTemplateLine& l : section.lines) repeats = repeats || !l.group.empty();
     const bool buttons = repeats && !bReadOnly;
     if (buttons) width += kButtonColumn;
-    if (!section.title.empty()) {
-        Emit([this, &section, width] {
-            auto* row = NewRow(width, kLineHeight);
-            DuiLib::CLabelUI* title = AddLabel(row, section.title, width, kSectionBack, true, CellAlign::Left, true);
-            title->SetBorderSize(RECT{1, 1, 1, 1});
-        });
-    }
+    if (!section.title.empty()) Emit({LineStep::SectionTitle, &section, nullptr, -1, 0, width, buttons});
     bool titled = false;
     for (const CTemplateColumn& c : section.columns) titled = titled || !c.title.empty();
-    if (titled) {
-        Emit([this, &section, width, buttons] {
-            auto* row = NewRow(width, kLineHeight);
-            bool first = true;
-            for (const CTemplateColumn& c : section.columns) {
-                AddLabel(row, c.title, c.width, kHeaderBack, first, CellAlign::Center, true);
-                first = false;
-            }
-            if (buttons) AddLabel(row, L"", kButtonColumn, kHeaderBack, false);
-        });
-    }
+    if (titled) Emit({LineStep::ColumnTitles, &section, nullptr, -1, 0, width, buttons});
     for (const CTemplateLine& line : section.lines) {
         if (line.group.empty()) {
-            Emit([this, &section, &line, width] { AddLine(section, line, -1, 0, width); });
+            Emit({LineStep::Line, &section, &line, -1, 0, width, buttons});
             continue;
         }
         const int group = pModel->Definition().FindGroup(line.group);
-        for (int r = 0; r < pModel->RowCount(group); ++r)
-            Emit([this, &section, &line, group, r, width] { AddLine(section, line, group, r, width); });
-        if (buttons) Emit([this, group, width] { AddButtonLine(group, width); });
+        for (int r = 0; r < pModel->RowCount(group); ++r) Emit({LineStep::Line, &section, &line, group, r, width, buttons});
+        if (buttons) Emit({LineStep::Buttons, &section, nullptr, group, 0, width, buttons});
     }
+}
+
+void CFormContainer::Impl::RunStep(const LineStep& step)
+{
+    switch (step.kind) {
+    case LineStep::SectionTitle: AddSectionTitle(*step.section, step.width); break;
+    case LineStep::ColumnTitles: AddColumnTitles(*step.section, step.width, step.buttons); break;
+    case LineStep::Line: AddLine(*step.section, *step.line, step.group, step.row, step.width); break;
+    case LineStep::Buttons: AddButtonLine(step.group, step.width); break;
+    }
+}
+
+void CFormContainer::Impl::AddSectionTitle(const CTemplateSection& section, int width)
+{
+    auto* row = NewRow(width, kLineHeight);
+    DuiLib::CLabelUI* title = AddLabel(row, section.title, width, kSectionBack, true, CellAlign::Left, true);
+    title->SetBorderSize(RECT{1, 1, 1, 1});
+}
+
+void CFormContainer::Impl::AddColumnTitles(const CTemplateSection& section, int width, bool buttons)
+{
+    auto* row = NewRow(width, kLineHeight);
+    bool first = true;
+    for (const CTemplateColumn& c : section.columns) {
+        AddLabel(row, c.title, c.width, kHeaderBack, first, CellAlign::Center, true);
+        first = false;
+    }
+    if (buttons) AddLabel(row, L"", kButtonColumn, kHeaderBack, false);
 }
 
 void CFormContainer::Impl::AddLine(const CTemplateSection& section, const CTemplateLine& line, int group, int rowIndex, int width)

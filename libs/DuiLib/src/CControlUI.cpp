@@ -14,10 +14,7 @@ CControlUI::CControlUI()
 {
 }
 
-CControlUI::~CControlUI()
-{
-    delete m_pExtra;
-}
+CControlUI::~CControlUI() = default;
 
 const CControlUI::Extra& CControlUI::GetExtra() const
 {
@@ -27,7 +24,7 @@ const CControlUI::Extra& CControlUI::GetExtra() const
 
 CControlUI::Extra& CControlUI::MakeExtra()
 {
-    if (!m_pExtra) m_pExtra = new Extra;
+    if (!m_pExtra) m_pExtra = std::make_unique<Extra>();
     return *m_pExtra;
 }
 

@@ -26,7 +26,6 @@ CEventSource::~CEventSource()
     if (!m_pDelegates) return;
     for (CDelegateBase* d : m_pDelegates->list) delete d;
     for (CDelegateBase* d : m_pDelegates->pendingDelete) delete d;
-    delete m_pDelegates;
 }
 
 CEventSource::operator bool() const
@@ -43,7 +42,7 @@ int CEventSource::GetCount() const
 
 void CEventSource::operator+=(const CDelegateBase& d)
 {
-    if (!m_pDelegates) m_pDelegates = new Delegates;
+    if (!m_pDelegates) m_pDelegates = std::make_unique<Delegates>();
     m_pDelegates->list.push_back(d.Copy());
 }
 

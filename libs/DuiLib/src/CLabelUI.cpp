@@ -50,7 +50,7 @@ void CLabelUI::SetTextColor(DWORD dw) { m_dwTextColor = dw; Invalidate(); }
 DWORD CLabelUI::GetTextColor() const { return m_dwTextColor; }
 void CLabelUI::SetDisabledTextColor(DWORD dw) { if (dw != GetDisabledTextColor()) MakeExtra().dwDisabledTextColor = dw; Invalidate(); }
 DWORD CLabelUI::GetDisabledTextColor() const { return GetExtra().dwDisabledTextColor; }
-void CLabelUI::SetFont(int index) { m_iFont = static_cast<short>(std::clamp(index, -1, SHRT_MAX)); Invalidate(); }
+void CLabelUI::SetFont(int index) { m_iFont = static_cast<short>(std::clamp(index, SHRT_MIN, SHRT_MAX)); Invalidate(); }
 int CLabelUI::GetFont() const { return m_iFont; }
 RECT CLabelUI::GetTextPadding() const { return GetExtra().rcTextPadding; }
 void CLabelUI::SetTextPadding(RECT rc) { MakeExtra().rcTextPadding = rc; Invalidate(); }

@@ -5,6 +5,7 @@
 #include "CDelegate.h"
 #include "CDuiString.h"
 #include "TNotifyUI.h"
+#include <memory>
 
 namespace DuiLib {
 
@@ -163,7 +164,7 @@ protected:
     bool m_bInited : 1;
 
 private:
-    Extra* m_pExtra = nullptr; // owned
+    std::unique_ptr<Extra> m_pExtra;
 };
 
 } // namespace DuiLib

@@ -1,5 +1,6 @@
 #pragma once
 #include "UIDefine.h"
+#include <memory>
 #include <vector> // users of the library expect it here
 
 namespace DuiLib {
@@ -87,7 +88,7 @@ private:
     struct Delegates;
     // Every control carries three sources and most never get a delegate: the list lives
     // out of line, made by the first +=.
-    Delegates* m_pDelegates = nullptr; // owned
+    std::unique_ptr<Delegates> m_pDelegates;
 };
 
 } // namespace DuiLib
