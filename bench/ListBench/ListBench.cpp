@@ -1,8 +1,11 @@
 // Builds, lays out and paints 1,000 rows of five text columns as our list and as the
 // system's report list view, and prints the figures side by side:
 //   ListBench [--rows N] [--runs N] [--check]
+// Then our list against itself: the first frame of 1,000 and 3,000 rows against 10 rows
+// (goals 2x and 4x, the sizes taking turns), and memory per row at 100, 1,000 and 10,000
+// rows (goal at most 1,000 B, within 1.25x of each other: linear).
 // --check exits with 1 when a goal is missed (first frame <= 2x the list view, a repaint
-// of 1,000 rows <= 1.5x one of 10 rows).
+// of 1,000 rows <= 1.5x one of 10 rows, and the goals above).
 #include "BenchWindows.h"
 #include "TestUtil.h"
 #include <commctrl.h>
