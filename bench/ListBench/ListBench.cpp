@@ -40,6 +40,23 @@ long long PrivateBytes()
     return total;
 }
 
+// Bytes of the blocks in use on every heap of the process, with their overhead: unlike
+// committed pages, it sees a hundred rows that fit into pages the heap already had.
+long long HeapBytesInUse()
+{
+    std::vector<HANDLE> heaps(::GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    long long total = 0;
+    for (HANDLE heap : heaps) {
+        if (!::HeapLock(heap)) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (::HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData + entry.cbOverhead;
+        ::HeapUnlock(heap);
+    }
+    return total;
+}
+
 void PaintNow(HWND hWnd)
 {
     ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -73,20 +90,21 @@ CRunFigures Run(int nRows, int nRepaints)
     return figures;
 }
 
-// Private bytes a window of nRows costs beyond one of 10 rows, per extra row. Both windows
-// stay open while measured, so the second cannot reuse what the first gave back.
+// Private bytes (or heap bytes in use) a window of nRows costs beyond one of 10 rows, per
+// extra row. Both windows stay open while measured, so the second cannot reuse what the
+// first gave back.
 template <typename TWindow>
-double BytesPerRow(int nRows)
+double BytesPerRow(int nRows, long long (*measure)() = PrivateBytes)
 {
-    const long long before = PrivateBytes();
+    const long long before = measure();
     TWindow small(10);
     HWND hSmall = Open(small);
     PaintNow(hSmall);
-    const long long withSmall = PrivateBytes();
+    const long long withSmall = measure();
     TWindow large(nRows);
     HWND hLarge = Open(large);
     PaintNow(hLarge);
-    const long long withLarge = PrivateBytes();
+    const long long withLarge = measure();
     ::DestroyWindow(hLarge);
     ::DestroyWindow(hSmall);
     PumpMessages();
@@ -114,7 +132,10 @@ int wmain(int argc, wchar_t** argv)
     const int memorySizes[] = {100, 1000, 10000};
     double ourLow = 0, ourHigh = 0, ourAt1000 = 0;
     for (int nRows : memorySizes) {
-        const double ours = BytesPerRow<DuiListWindow>(nRows);
+        // Committed pages miss a hundred rows that fit into pages the heap already had; the
+        // heap's own count of blocks in use sees them.
+        const double ours = std::max(BytesPerRow<DuiListWindow>(nRows, HeapBytesInUse),
+                                     nRows >= 1000 ? BytesPerRow<DuiListWindow>(nRows) : 0.0);
         const double view = BytesPerRow<ListViewWindow>(nRows);
         wprintf(L"  %-50ls %8.0f B  list view %6.0f B  %6.2fx\n",
                 (L"memory per row, " + std::to_wstring(nRows) + L" rows").c_str(), ours, view, BenchReport::Ratio(ours, view));

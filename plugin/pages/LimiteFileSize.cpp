@@ -2,6 +2,7 @@
 #include "BaseLib/BaseLib.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "data/CUploadFileInfo.h"
+#include "window/ModalOwner.h"
 #include <cwchar>
 #include <memory>
 
@@ -69,25 +70,28 @@ bool LimiteFileSize::OnFileOk(OFNOTIFYW* pNotify)
     const size_t nLength = wcslen(pstrPath);
     const wchar_t* pstrExt = pOfn->nFileExtension != 0 && pOfn->nFileExtension < nLength
         ? pstrPath + pOfn->nFileExtension : L"";
-    return CheckChoice(pstrPath, OrEmpty(pOfn->lpstrFileTitle), pstrExt);
+    // The dialog is up and waiting for this answer: its messages go above it.
+    const CModalOwner dialog(::GetAncestor(pNotify->hdr.hwndFrom, GA_ROOT));
+    return CheckChoice(pstrPath, OrEmpty(pOfn->lpstrFileTitle), pstrExt, dialog);
 }
 
-bool LimiteFileSize::CheckChoice(const wchar_t* pstrPath, const wchar_t* pstrFileName, const wchar_t* pstrExt) const
+bool LimiteFileSize::CheckChoice(const wchar_t* pstrPath, const wchar_t* pstrFileName, const wchar_t* pstrExt,
+                                 const CModalOwner& owner) const
 {
     // No size means no file (or a folder): a name typed into the dialog or dropped from the
     // shell that names nothing is refused before it reaches a row.
     const __int64 nSize = QueryFileSize(OrEmpty(pstrPath));
     if (nSize < 0) {
-        (void)SMessageBoxEx(kNoMatch, SMB_ERROR, nullptr, 1);
+        owner.MessageBox(kNoMatch, SMB_ERROR);
         return false;
     }
     if (nSize >= kUploadFileLimit) {
-        (void)SMessageBoxEx(kTooLarge, SMB_ERROR, nullptr, 1);
+        owner.MessageBox(kTooLarge, SMB_ERROR);
         return false;
     }
     if (m_pInfo == nullptr) return true;
     if (!NameAndTypeMatch(pstrFileName, pstrExt, m_pInfo)) {
-        (void)SMessageBoxEx(kNoMatch, SMB_ERROR, nullptr, 1);
+        owner.MessageBox(kNoMatch, SMB_ERROR);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "BaseLib/CTString.h"
 #include "CustomUI/FileDlgEvent.h"
 
+class CModalOwner;
 class CUploadFileInfo;
 
 // The largest file one pick may give is one byte below this.
@@ -30,9 +31,9 @@ public:
 
     // The checks, also for a file that comes some other way (dropped on a row): the file is
     // there and not a folder, its size, then (for a required file) its name and type. Shows
-    // the message of the first that fails and answers false.
+    // the message of the first that fails, owned by owner, and answers false.
     [[nodiscard]] bool CheckChoice(const wchar_t* pstrPath, const wchar_t* pstrFileName,
-                                   const wchar_t* pstrExt) const;
+                                   const wchar_t* pstrExt, const CModalOwner& owner) const;
 
 private:
     const CUploadFileInfo* m_pInfo;

@@ -13,6 +13,7 @@
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 #include <cwchar>
 
 using namespace DuiLib;
@@ -32,11 +33,7 @@ ManSelectDetail::ManSelectDetail(UploadForTax* pPage, const CUploadFileInfo* pSo
     if (m_pProxy == nullptr) return;
     if (pSource != nullptr) {
         m_info.CopyFrom(pSource);
-        if (!m_info.m_strFileName.IsEmpty() && !IsServiceFileName(m_info.m_strFileName)) {
-            CLog::Instance()->LogEx(kPluginLogLevel, L"ManSelectDetail::ManSelectDetail", __LINE__,
-                                    L"id=%d: file name is not a plain name", m_info.m_nId);
-            m_info.m_strFileName.Empty();
-        }
+        m_bNameRefused = RefuseServiceFileName(m_info, L"ManSelectDetail::ManSelectDetail");
     } else {
         m_info.m_nTaskId = pPage->GetOwner()->GetActivityNumber();
         m_info.m_nRequirementId = pPage->GetFreeRequirementId();
@@ -131,13 +128,13 @@ void ManSelectDetail::Append()
     setup.pstrFilterName = L"*";
     setup.pstrFilterTypes = m_pPage->GetFreeExt();
     CUploadChoice choice;
-    if (PickUploadFile(setup, choice)) static_cast<void>(TakeChoice(choice));
+    if (PickUploadFile(setup, choice, CModalOwner(this))) static_cast<void>(TakeChoice(choice));
 }
 
 bool ManSelectDetail::TakeChoice(const CUploadChoice& choice)
 {
     if (!m_pPage->IsPathUnique(choice.strPath, this)) {
-        (void)SMessageBoxEx(kAlreadyAddedText, SMB_ERROR, nullptr, 1);
+        CModalOwner(this).MessageBox(kAlreadyAddedText, SMB_ERROR);
         return false;
     }
     ShowPath(choice.strPath);
@@ -151,14 +148,15 @@ bool ManSelectDetail::DropFile(const CUploadChoice& choice)
 {
     if (!IsEmptySlot() || ProgressWindow::IsRecordBusy(&m_info)) return false;
     // The dialog's order: the file's own checks, then whether it is already in the list.
-    return CheckDroppedFile(choice, nullptr) && TakeChoice(choice);
+    return CheckDroppedFile(choice, nullptr, CModalOwner(this)) && TakeChoice(choice);
 }
 
 void ManSelectDetail::UploadOne()
 {
     if (ProgressWindow::IsRecordBusy(&m_info)) return;
-    if (!UploadOneFile(m_info, *m_pPage->GetActivity())) {
-        (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
+    const CModalOwner owner(this);
+    if (!UploadOneFile(m_info, *m_pPage->GetActivity(), owner)) {
+        owner.MessageBox(kUploadFailedText, SMB_ERROR);
         return;
     }
     RefreshState();
@@ -175,6 +173,7 @@ void ManSelectDetail::UploadOne()
 void ManSelectDetail::ShellOpen()
 {
     if (m_pPathLabel == nullptr || ProgressWindow::IsRecordBusy(&m_info)) return;
-    if (!OpenUploadedFile(m_info, *m_pPage->GetActivity(), kUploadFailedText)) return;
+    if (!OpenUploadedFile(m_info, *m_pPage->GetActivity(), kUploadFailedText, m_bNameRefused, CModalOwner(this)))
+        return;
     RefreshState();
 }

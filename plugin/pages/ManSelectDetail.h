@@ -49,4 +49,6 @@ private:
     UploadForTax* m_pPage;              // owns the list that holds the row
     DuiLib::CHorizontalLayoutUI* m_pActionLayout = nullptr;
     CUploadFileInfo m_info;
+    // The service's file name for the record could not be used: "查看" has nothing to fetch.
+    bool m_bNameRefused = false;
 };

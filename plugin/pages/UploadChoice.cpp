@@ -1,13 +1,17 @@
 #include "pages/UploadChoice.h"
 #include "pages/LimiteFileSize.h"
 #include "BaseLib/BaseLib.h"
+#include "BaseLib/CLog.h"
 #include "CustomUI/CFileDialog.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "data/CActivityInfo.h"
 #include "data/CUploadFileInfo.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/ServiceFileOpener.h"
+#include "pages/RowMessages.h"
 #include "pages/UploadDetail.h"
+#include "reader/LogLines.h"
+#include "window/ModalOwner.h"
 #include <shlwapi.h>
 #include <cwchar>
 
@@ -45,17 +49,20 @@ void CUploadChoice::ApplyTo(CUploadFileInfo& info) const
     info.m_strExt = strExt;
 }
 
-bool PickUploadFile(const CUploadPickSetup& setup, CUploadChoice& choice)
+bool PickUploadFile(const CUploadPickSetup& setup, CUploadChoice& choice, const CModalOwner& owner)
 {
+    if (!owner.MayShow()) return false;
     LimiteFileSize hook(setup.pRequired);
     const BaseLib::CTString strFilter = BuildFileFilter(setup.pstrFilterName, setup.pstrFilterTypes);
-    CustomUI::CFileDialog dialog(TRUE, nullptr, setup.pstrInitialName, kPickFlags, strFilter, nullptr, 0, TRUE, nullptr);
+    CustomUI::CFileDialog dialog(TRUE, nullptr, setup.pstrInitialName, kPickFlags, strFilter, owner.Get(), 0, TRUE,
+                                 nullptr);
     dialog.SetHook(&hook);
     if (setup.bMustExist) {
         dialog.GetOFN().Flags |= kRequiredPickFlags;
         dialog.GetOFN().nFilterIndex = 0;
     }
-    if (dialog.DoModal() != IDOK) return false;
+    // A choice made while the activity closed goes nowhere: as if the user had given up.
+    if (dialog.DoModal() != IDOK || !owner.MayShow()) return false;
     CUploadChoice picked;
     if (!picked.SetPath(dialog.GetPathName())) return false;
     // The dialog's own view of the name and extension, which the hook checked.
@@ -65,10 +72,18 @@ bool PickUploadFile(const CUploadPickSetup& setup, CUploadChoice& choice)
     return true;
 }
 
-bool CheckDroppedFile(const CUploadChoice& choice, const CUploadFileInfo* pRequired)
+bool CheckDroppedFile(const CUploadChoice& choice, const CUploadFileInfo* pRequired, const CModalOwner& owner)
 {
     const LimiteFileSize checks(pRequired);
-    return checks.CheckChoice(choice.strPath, choice.strFileName, choice.strExt);
+    return checks.CheckChoice(choice.strPath, choice.strFileName, choice.strExt, owner);
+}
+
+bool RefuseServiceFileName(CUploadFileInfo& info, const wchar_t* pstrTag)
+{
+    if (info.m_strFileName.IsEmpty() || IsServiceFileName(info.m_strFileName)) return false;
+    CLog::Instance()->LogEx(kPluginLogLevel, pstrTag, __LINE__, L"id=%d: file name is not a plain name", info.m_nId);
+    info.m_strFileName.Empty();
+    return true;
 }
 
 bool UploadFileExists(const wchar_t* pstrFolder, const wchar_t* pstrName)
@@ -78,25 +93,38 @@ bool UploadFileExists(const wchar_t* pstrFolder, const wchar_t* pstrName)
     return !strPath.IsEmpty() && ::PathFileExistsW(strPath) && !::PathIsDirectoryW(strPath);
 }
 
-bool UploadOneFile(CUploadFileInfo& info, const CActivityInfo& activity)
+bool UploadOneFile(CUploadFileInfo& info, const CActivityInfo& activity, const CModalOwner& owner)
 {
     ProgressWindow progress(activity.m_nContextId, activity.m_strContextText, activity.m_nContextCode);
     progress.m_lstUploadBatch.Add(&info);
-    return progress.RunModal() == kTransferSucceeded;
+    return progress.RunModal(owner) == kTransferSucceeded;
 }
 
-bool OpenUploadedFile(CUploadFileInfo& info, const CActivityInfo& activity, const wchar_t* pstrFetchFailed)
+bool OpenUploadedFile(CUploadFileInfo& info, const CActivityInfo& activity, const wchar_t* pstrFetchFailed,
+                      bool& bNameRefused, const CModalOwner& owner)
 {
     if (info.m_nState != kUploadSent) return false;
+    // A name picked since then replaces the refused one.
+    if (bNameRefused && info.m_strFileName.IsEmpty()) {
+        owner.MessageBox(kInvalidFileNameText, SMB_ERROR);
+        return false;
+    }
+    bNameRefused = false;
     if (!UploadFileExists(info.m_strLocalFolder, info.m_strFileName)) {
         ProgressWindow progress(&info, activity.m_nContextCode);
-        // The service names the fetched file; only a plain name inside the folder is opened.
-        if (progress.RunModal() != kTransferSucceeded || !IsServiceFileName(info.m_strFileName)) {
-            (void)SMessageBoxEx(pstrFetchFailed, SMB_ERROR, nullptr, 1);
+        if (progress.RunModal(owner) != kTransferSucceeded) {
+            owner.MessageBox(pstrFetchFailed, SMB_ERROR);
+            return false;
+        }
+        // The service names the fetched file; only a plain name inside the folder is opened,
+        // and fetching again would name it the same way.
+        if (RefuseServiceFileName(info, L"OpenUploadedFile")) {
+            bNameRefused = true;
+            owner.MessageBox(kInvalidFileNameText, SMB_ERROR);
             return false;
         }
     }
     // The shell's answer is not the user's business: a type without a program shows nothing.
-    (void)OpenServiceFile(info.m_strLocalFolder, info.m_strFileName);
+    (void)OpenServiceFile(info.m_strLocalFolder, info.m_strFileName, owner);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "pages/UploadDetail.h"
+#include "pages/RowMessages.h"
 #include "pages/UploadChoice.h"
 #include "pages/UploadForTax.h"
 #include "BaseLib/BaseLib.h"
@@ -12,6 +13,7 @@
 #include "reader/LogLines.h"
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 #include <cwchar>
 
 using namespace DuiLib;
@@ -33,11 +35,6 @@ LPCTSTR StateText(int nState)
     }
 }
 
-void ShowError(LPCTSTR pstrText)
-{
-    (void)SMessageBoxEx(pstrText, SMB_ERROR, nullptr, 1);
-}
-
 } // namespace
 
 UploadDetail::UploadDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) : m_pPage(pPage)
@@ -48,11 +45,7 @@ UploadDetail::UploadDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) 
     m_info.CopyFrom(pSource);
     // The file name is joined to the folder, tested and opened: one with path parts is
     // treated as missing.
-    if (!m_info.m_strFileName.IsEmpty() && !IsServiceFileName(m_info.m_strFileName)) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"UploadDetail::UploadDetail", __LINE__,
-                                L"id=%d: file name is not a plain name", m_info.m_nId);
-        m_info.m_strFileName.Empty();
-    }
+    m_bNameRefused = RefuseServiceFileName(m_info, L"UploadDetail::UploadDetail");
     if (m_info.m_nState == kUploadSent) m_bFileReady = UploadFileExists(m_info.m_strLocalFolder, m_info.m_strFileName);
 
     CRowParts parts = ListRow::BuildRowChildren(this, CRowStyle::Upload);
@@ -152,8 +145,9 @@ void UploadDetail::SelectFile()
 {
     // While a transfer holds the record, nothing else may touch it.
     if (ProgressWindow::IsRecordBusy(&m_info)) return;
+    const CModalOwner owner(this);
     if (m_info.m_strFileTypes.IsEmpty()) {
-        ShowError(L"缺少文件类型");
+        owner.MessageBox(L"缺少文件类型", SMB_ERROR);
         return;
     }
     CUploadPickSetup setup;
@@ -163,7 +157,7 @@ void UploadDetail::SelectFile()
     setup.pstrInitialName = m_info.m_strFileName;
     setup.bMustExist = true;
     CUploadChoice choice;
-    if (PickUploadFile(setup, choice)) TakeChoice(choice);
+    if (PickUploadFile(setup, choice, owner)) TakeChoice(choice);
 }
 
 void UploadDetail::ShowRepick()
@@ -203,11 +197,12 @@ bool UploadDetail::OffersPick() const
 bool UploadDetail::DropFile(const CUploadChoice& choice)
 {
     if (!OffersPick() || ProgressWindow::IsRecordBusy(&m_info)) return false;
+    const CModalOwner owner(this);
     if (m_info.m_strFileTypes.IsEmpty()) {
-        ShowError(L"缺少文件类型");
+        owner.MessageBox(L"缺少文件类型", SMB_ERROR);
         return true;
     }
-    if (CheckDroppedFile(choice, &m_info)) TakeChoice(choice);
+    if (CheckDroppedFile(choice, &m_info, owner)) TakeChoice(choice);
     return true;
 }
 
@@ -221,9 +216,10 @@ void UploadDetail::UploadOne()
         uploaded.CopyFrom(&m_info);
         m_repick->ApplyTo(m_info);
     }
-    if (!UploadOneFile(m_info, *m_pPage->GetActivity())) {
+    const CModalOwner owner(this);
+    if (!UploadOneFile(m_info, *m_pPage->GetActivity(), owner)) {
         if (m_repick) m_info.CopyFrom(&uploaded);
-        ShowError(kUploadFailedText);
+        owner.MessageBox(kUploadFailedText, SMB_ERROR);
         return;
     }
     m_repick.reset();
@@ -235,6 +231,7 @@ void UploadDetail::UploadOne()
 void UploadDetail::ShellOpen()
 {
     if (ProgressWindow::IsRecordBusy(&m_info)) return;
-    if (!OpenUploadedFile(m_info, *m_pPage->GetActivity(), L"下载失败，请重试")) return;
+    if (!OpenUploadedFile(m_info, *m_pPage->GetActivity(), kDownloadFailedText, m_bNameRefused, CModalOwner(this)))
+        return;
     RefreshState();
 }

@@ -64,6 +64,8 @@ private:
     DuiLib::CLabelUI* m_pPathLabel = nullptr;
     DuiLib::CHorizontalLayoutUI* m_pActionLayout = nullptr;
     bool m_bFileReady = false;
+    // The service's file name for the record could not be used: "查看" has nothing to fetch.
+    bool m_bNameRefused = false;
     // A new file picked for an uploaded row: m_info keeps the uploaded file, as the service
     // does, until this one is uploaded.
     std::optional<CUploadChoice> m_repick;

@@ -16,6 +16,7 @@
 #include "window/CompletionReport.h"
 #include "window/DetailWindow.h"
 #include "window/ListRow.h"
+#include "window/ModalOwner.h"
 #include "window/RepeatNotice.h"
 #include "ModulePath.h"
 #include <shellapi.h>
@@ -388,7 +389,7 @@ bool UploadForTax::CheckAllAdded()
     if (m_pMustUpload == nullptr || m_pStartUpdate == nullptr) return false;
     for (UploadDetail* pRow : BatchRows()) {
         if (pRow->IsFileReady()) continue;
-        (void)SMessageBoxEx(L"尚有文件未添加，请添加完成后再上传", SMB_ERROR, nullptr, 1);
+        CModalOwner(this).MessageBox(L"尚有文件未添加，请添加完成后再上传", SMB_ERROR);
         return false;
     }
     return true;
@@ -431,6 +432,7 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
     // A second press while the first batch still runs: that batch holds the records.
     if (IsAnyRowBusy(rows)) return;
     if (!CheckAllAdded()) return;
+    const CModalOwner owner(this);
     ProgressWindow progress(m_pActivity->m_nContextId, m_pActivity->m_strContextText, m_pActivity->m_nContextCode);
     __int64 nTotal = 0;
     bool bTooLarge = false;
@@ -440,7 +442,7 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         // A file whose size cannot be read (gone, locked away, a folder) would lower the
         // total; it fails the batch before anything is sent.
         if (nSize < 0) {
-            (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
+            owner.MessageBox(kUploadFailedText, SMB_ERROR);
             return;
         }
         if (nSize > kBatchLimit - nTotal) bTooLarge = true;
@@ -451,11 +453,11 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
     // would make the progress window report forms instead.
     if (progress.m_lstUploadBatch.IsEmpty()) return;
     if (m_pMustUpload->GetCount() > 0 && bTooLarge) {
-        (void)SMessageBoxEx(L"上传文件过大，请精简后再上传", SMB_ERROR, nullptr, 1);
+        owner.MessageBox(L"上传文件过大，请精简后再上传", SMB_ERROR);
         return;
     }
-    if (progress.RunModal() != kTransferSucceeded) {
-        (void)SMessageBoxEx(kUploadFailedText, SMB_ERROR, nullptr, 1);
+    if (progress.RunModal(owner) != kTransferSucceeded) {
+        owner.MessageBox(kUploadFailedText, SMB_ERROR);
         return;
     }
     {
@@ -498,7 +500,7 @@ void UploadForTax::Reselect(CControlUI* pSender)
 {
     // Every required row's refill age changes: not while a transfer holds one of them.
     if (IsAnyRowBusy(AllRequiredRows())) return;
-    if (SMessageBoxEx(L"确定要重复上传文件吗 ？", SMB_QUESTION, nullptr, 1) != SMB_YES) return;
+    if (CModalOwner(this).MessageBox(L"确定要重复上传文件吗 ？", SMB_QUESTION) != SMB_YES) return;
     for (UploadDetail* pRow : AllRequiredRows()) {
         ++pRow->GetInfo().m_nRefillAge;
         pRow->RefreshState();
@@ -521,7 +523,7 @@ bool UploadForTax::OnFilesDropped(POINT pt, const std::vector<BaseLib::CTString>
             if (pRow == nullptr || !pRow->IsVisible() || !Contains(pRow->GetPos(), pt)) continue;
             // One file per row: which of several the user meant is not ours to guess.
             if (paths.size() > 1) {
-                (void)SMessageBoxEx(L"每项资料只能添加一个文件", SMB_ERROR, nullptr, 1);
+                CModalOwner(this).MessageBox(L"每项资料只能添加一个文件", SMB_ERROR);
                 return true;
             }
             CUploadChoice choice;

@@ -143,3 +143,17 @@ TEST(Layout, ScrollingVerticalLayoutOffsetsChildrenAndClampsPosition)
     root.EnableScrollBar(false, false);
     EXPECT_EQ(root.GetVerticalScrollBar(), nullptr);
 }
+
+TEST(Layout, ContainerRefusesAChildItAlreadyHolds)
+{
+    CHorizontalLayoutUI row;
+    auto* first = new CLabelUI;
+    auto* second = new CLabelUI;
+    ASSERT_TRUE(row.Add(first));
+    ASSERT_TRUE(row.Add(second));
+    EXPECT_FALSE(row.Add(first));
+    EXPECT_FALSE(row.AddAt(second, 0));
+    EXPECT_FALSE(row.Add(&row));
+    EXPECT_EQ(row.GetCount(), 2);
+    EXPECT_EQ(row.GetItemIndex(second), 1);
+}

@@ -106,6 +106,24 @@ TEST_F(SkinWindowTest, EditIsARealNativeEditThatTypesAndTabsOut)
     EXPECT_FALSE(::IsWindowVisible(native));
 }
 
+TEST_F(SkinWindowTest, AnOwnedPopupKeepsItsOwnKeys)
+{
+    // A modal box owned by a skinned window: its owner is not its parent, so Tab moves the
+    // box's focus and leaves the owner's alone.
+    const wchar_t* skin = LR"(<Window size="200,100"><VerticalLayout>
+        <Button name="one" height="30"/><Button name="two" height="30"/></VerticalLayout></Window>)";
+    SkinWindow& owner = OpenSkin(skin);
+    SkinWindow box(skin);
+    ASSERT_NE(box.Open(200, 100, owner.GetHWND()), nullptr);
+    ASSERT_TRUE(TestDriver::PumpUntil([&] { return box.SawType(L"windowinit"); }));
+    ::PostMessageW(box.GetHWND(), WM_KEYDOWN, VK_TAB, 0);
+    TestDriver::PumpPending();
+    EXPECT_EQ(box.Manager().GetFocus(), box.Find(L"one"));
+    EXPECT_EQ(owner.Manager().GetFocus(), nullptr);
+    ::DestroyWindow(box.GetHWND());
+    TestDriver::PumpPending();
+}
+
 TEST_F(SkinWindowTest, EditScrolledOutOfItsContainerIsHidden)
 {
     SkinWindow& w = OpenSkin(LR"(<Window size="300,200"><VerticalLayout>

@@ -179,6 +179,43 @@ TEST(CFormDefinitionTest, FilesThatAreNotTextOrTooLarge)
     EXPECT_TRUE(Contains(error, L"不存在")) << Utf8(error);
 }
 
+// Labels in every length of UTF-8 come through whole; byte sequences that are not UTF-8
+// (stray continuation bytes, overlong forms, encoded surrogates, past U+10FFFF, cut short)
+// make the file undecodable instead of turning into other characters.
+TEST(CFormDefinitionTest, FilesDecodeAsStrictUtf8)
+{
+    TempFolder folder(L"quill-utf8");
+    struct Case {
+        std::string label;
+        const wchar_t* expected; // null: not UTF-8
+    } cases[] = {
+        {"plain", L"plain"},
+        {"\xC3\xA9\xE9\xA1\xB9", L"\u00E9\u9879"},
+        {"\xF0\x9F\x98\x80!", L"\U0001F600!"},
+        {"\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
+        {"\x80", nullptr},
+        {"\xC0\x80", nullptr},
+        {"\xE0\x80\xAF", nullptr},
+        {"\xED\xA0\x80", nullptr},
+        {"\xF4\x90\x80\x80", nullptr},
+        {"\xE9\xA1", nullptr},
+        {"\xF8\x88\x80\x80\x80", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = folder.WriteFile(
+            L"definition.xml", "<form-definition version=\"1\" id=\"T1\"><field id=\"a\" label=\"" + c.label + "\"/></form-definition>");
+        CFormDefinition def;
+        std::wstring error;
+        const bool loaded = def.LoadFile(path, error);
+        EXPECT_EQ(loaded, c.expected != nullptr) << c.label;
+        if (c.expected && loaded) {
+            EXPECT_EQ(def.Fields()[0].label, c.expected) << c.label;
+        } else if (!c.expected) {
+            EXPECT_TRUE(Contains(error, L"不是 UTF-8")) << c.label << " " << Utf8(error);
+        }
+    }
+}
+
 // Messages name the line of the file as an editor shows it, also after characters that take
 // several bytes in UTF-8 or two units in UTF-16, and with a byte order mark before them.
 TEST(CFormDefinitionTest, MessagesFromFilesNameTheirLine)

@@ -490,18 +490,7 @@ TEST_F(FormPageTest, TheActivityWindowTakesNoInputWhileItsModalWindowsRun)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bool seen = false, enabled = true;
-        TestDriver::AnswerNextWindow(c.isModal, [&](HWND modal) {
-            seen = true;
-            enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
-            EXPECT_EQ(::GetWindow(modal, GW_OWNER), m_hWnd);
-            c.answer(modal);
-        });
-        ASSERT_TRUE(ClickRow(c.row, c.action));
-        ASSERT_TRUE(TestDriver::AllAnswered());
-        EXPECT_TRUE(seen);
-        EXPECT_FALSE(enabled);
-        EXPECT_TRUE(::IsWindowEnabled(m_hWnd));
+        TestDriver::ExpectOwnedModal(m_hWnd, c.isModal, c.answer, [&] { return ClickRow(c.row, c.action); });
     }
     EXPECT_EQ(State(0), L"已报送");
 }

@@ -62,11 +62,16 @@ void UploadPageFixture::SetUp()
     ::SetEnvironmentVariableW(L"LINKAGENT_STORE", m_strStore.c_str());
 }
 
-void UploadPageFixture::CloseAll()
+void UploadPageFixture::ReleaseAll()
 {
     for (IReader* reader : m_readers) reader->Release();
     m_readers.clear();
     m_hWindow = nullptr;
+}
+
+void UploadPageFixture::CloseAll()
+{
+    ReleaseAll();
     EXPECT_TRUE(TestDriver::PumpUntil([] { return TestDriver::FindWindowWithControl(L"MustUpload") == nullptr; }))
         << "a window outlived its reader";
 }

@@ -42,6 +42,8 @@ protected:
     HWND Open(int nNumber);
     // Releases every reader of the test and waits until their windows are gone.
     void CloseAll();
+    // Releases them without waiting: from inside a modal loop of their windows.
+    void ReleaseAll();
 
     std::vector<RowView> Rows(LPCTSTR pstrList) const;
     DuiLib::CControlUI* Row(LPCTSTR pstrList, int nRow) const;

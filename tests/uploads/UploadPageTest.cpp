@@ -85,6 +85,13 @@ protected:
         TestDriver::PumpPending();
         return seen;
     }
+    // The service's copy of an uploaded file, s1.qbxup, and the store's folder that fetched
+    // copies go into.
+    void StoreUploadedCopy()
+    {
+        std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
+        WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    }
     bool StateNames(const std::wstring& text) { return TempFolder::ReadFile(StorePath(L"state.json")).find(TestUtil::Utf8(text.c_str())) != std::string::npos; }
     bool HistoryNames(const std::wstring& name) { return TempFolder::ReadFile(StorePath(L"history.json")).find(TestUtil::Utf8(name.c_str())) != std::string::npos; }
 };
@@ -422,8 +429,7 @@ TEST_F(UploadPageTest, ViewFetchesAGoneLocalCopyFirstAndOpensItTheSafeWay)
 {
     OpenRecording recording(L"qbxup");
     ASSERT_TRUE(recording.IsRegistered());
-    std::filesystem::create_directories(std::filesystem::path(StorePath(L"local")));
-    WriteText(StorePath(L"files\\s1.qbxup"), "uploaded earlier");
+    StoreUploadedCopy();
     WriteText(StorePath(L"files\\s3.qbxup"), "free file");
     const std::string gone = InStore("local\\\\取回", "报告.qbxup");
     WriteActivity(1106, Activity(
@@ -449,9 +455,96 @@ TEST_F(UploadPageTest, ViewFetchesAGoneLocalCopyFirstAndOpensItTheSafeWay)
     EXPECT_TRUE(recording.NothingOpened());
 }
 
+TEST_F(UploadPageTest, AServiceFileNameRefusedForGoodIsNeverFetchedAndSaysSo)
+{
+    OpenRecording recording(L"qbxup");
+    ASSERT_TRUE(recording.IsRegistered());
+    StoreUploadedCopy();
+    const std::string tooLong = std::string(252, 'n') + ".qbxup";
+    const auto uploaded = [](int id, int requirement, const std::string& name) {
+        return Upload(id, requirement, id == 3 ? "" : "报告", "qbxup", 1,
+                      InStore("local\\\\取回", name) + ", \"serverRef\": \"s1.qbxup\"");
+    };
+    WriteActivity(1150, Activity(
+        {uploaded(1, 11, "a\\\\报告.qbxup"), uploaded(2, 12, tooLong), uploaded(3, 41, "..\\\\附件.qbxup")},
+        {Requirement(11, 0, "{}"), Requirement(12, 0, "{}"), Requirement(41, 3, "{\"fileCount\": \"1\", \"ext\": \"qbxup\"}")}));
+    ASSERT_NE(Open(1150), nullptr);
+    const struct {
+        const char* what;
+        LPCTSTR list;
+        int row;
+    } cases[] = {{"a name with a folder part", kMust, 0}, {"a name too long", kMust, 1}, {"a free file's", kReady, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Trying again cannot help, so the message does not ask for it.
+        EXPECT_EQ(Click(Button(c.list, c.row, L"shellopen")), Texts{L"文件名无效，无法下载"});
+    }
+    EXPECT_FALSE(Exists(StorePath(L"local\\取回"))) << "the service never gets such a record";
+    EXPECT_TRUE(recording.NothingOpened());
+}
+
+TEST_F(UploadPageTest, TheActivityWindowTakesNoInputWhileThePagesModalWindowsRun)
+{
+    OpenRecording recording(L"qbxup");
+    ASSERT_TRUE(recording.IsRegistered());
+    StoreUploadedCopy();
+    SetTransferDelay(300);
+    WriteActivity(1151, Activity(
+        {Upload(1, 11, "报告", "qbxup", 1, InStore("local\\\\取回", "报告.qbxup") + ", \"serverRef\": \"s1.qbxup\""),
+         Upload(2, 12, "清单", "qbxup", 0), Upload(3, 13, "附表", "", 0)},
+        {Requirement(11, 0, "{}"), Requirement(12, 0, "{}"), Requirement(13, 0, "{}")}));
+    ASSERT_NE(Open(1151), nullptr);
+    const auto isProgress = [](HWND h) { return TestDriver::FindControl(h, L"progress") != nullptr; };
+    std::vector<std::wstring> boxes;
+    const struct {
+        const char* what;
+        TestDriver::WindowPredicate isModal;
+        TestDriver::WindowAction answer;
+        int row;
+        const wchar_t* action;
+    } cases[] = {
+        {"the progress window", isProgress, [](HWND) {}, 2, L"shellopen"},
+        {"the file dialog", TestDriver::IsFileDialog(), TestDriver::CancelFileDialog(), 0, L"selectfile"},
+        {"a message box", TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_OK, &boxes), 1, L"selectfile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver::ExpectOwnedModal(m_hWindow, c.isModal, c.answer,
+                                     [&] { return TestDriver::Click(Button(kMust, c.row, c.action)); });
+    }
+    EXPECT_TRUE(recording.WaitForOpened(1));
+    EXPECT_EQ(boxes, Texts{L"缺少文件类型"});
+}
+
+TEST_F(UploadPageTest, ReleasingTheReaderDuringAFetchShowsAndOpensNothingMore)
+{
+    OpenRecording recording(L"qbxup");
+    ASSERT_TRUE(recording.IsRegistered());
+    StoreUploadedCopy();
+    SetTransferDelay(300);
+    const std::wstring fetched = StorePath(L"local\\取回\\报告.qbxup");
+    for (const std::string serverRef : {"s1.qbxup", "无此文件.qbxup"}) {
+        SCOPED_TRACE(serverRef);
+        WriteActivity(1152, Activity(
+            {Upload(1, 11, "报告", "qbxup", 1, InStore("local\\\\取回", "报告.qbxup") + ", \"serverRef\": \"" + serverRef + "\"")},
+            {Requirement(11, 0, "{}")}));
+        ASSERT_NE(Open(1152), nullptr);
+        const HWND window = m_hWindow;
+        TestDriver::AnswerNextWindow([](HWND h) { return TestDriver::FindControl(h, L"progress") != nullptr; },
+                                     [this](HWND) { ReleaseAll(); });
+        // Neither the failed fetch's message nor the fetched file: the activity is gone.
+        EXPECT_TRUE(Click(Button(kMust, 0, L"shellopen")).empty());
+        EXPECT_TRUE(TestDriver::AllAnswered());
+        EXPECT_TRUE(TestDriver::PumpUntil([window] { return !::IsWindow(window); }));
+        EXPECT_TRUE(recording.NothingOpened());
+        recording.Clear();
+        ::DeleteFileW(fetched.c_str());
+    }
+}
+
 TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
 {
-    WriteActivity(1107, Activity({Upload(1, 11, "invoice", "pdf", 0)},
+    WriteActivity(1150, Activity({Upload(1, 11, "invoice", "pdf", 0)},
                                  {Requirement(11, 0, "{}"), Requirement(41, 3, "{\"fileCount\": \"2\", \"ext\": \"pdf\"}")}));
     const std::wstring invoice = UserFile(L"invoice.pdf");
     const std::wstring other = UserFile(L"other.pdf");
@@ -459,7 +552,7 @@ TEST_F(UploadPageTest, FilesDroppedFromTheShellAreCheckedLikeAPick)
     const std::wstring large = m_strLocal + L"\\大\\invoice.pdf";
     ASSERT_TRUE(TestUtil::CreateSparseFile(large, 10485760));
     const std::wstring x = UserFile(L"x.pdf"), y = UserFile(L"y.pdf"), z = UserFile(L"z.pdf");
-    ASSERT_NE(Open(1107), nullptr);
+    ASSERT_NE(Open(1150), nullptr);
     EXPECT_TRUE(::GetWindowLongW(m_hWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "the shell may drop on the window";
 
     const struct {

@@ -1,5 +1,6 @@
 #include "CustomUI/CFormContainer.h"
 #include "CFormCellUI.h"
+#include "CFieldInstanceKey.h"
 #include "BaseLib/BaseLib.h"
 #include "FormEngine/AtomicFile.h"
 #include "FormEngine/CFormDataFile.h"
@@ -10,7 +11,6 @@
 #include "UniqueHandle.h"
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -98,8 +98,6 @@ UINT BuildRestMessage()
     return msg;
 }
 
-long long InstanceKey(int field, int row) { return (static_cast<long long>(field) << 32) | static_cast<unsigned>(row); }
-
 } // namespace
 
 struct CFormContainer::Impl : IFormCellOwner {
@@ -126,8 +124,19 @@ struct CFormContainer::Impl : IFormCellOwner {
     void AddSection(const CTemplateSection& section);
     void AddLine(const CTemplateSection& section, const CTemplateLine& line, int group, int row, int width);
     void AddButtonLine(int group, int width);
-    // Each line of the form is made by one step, in order.
-    void Emit(std::function<void()> makeLine) { steps.push_back(std::move(makeLine)); }
+    // Each line of the form is made by one step, in order. A step is plain data: a form of
+    // thousands of lines made a closure on the heap for each.
+    struct LineStep {
+        enum Kind { SectionTitle, ColumnTitles, Line, Buttons } kind;
+        const CTemplateSection* section;
+        const CTemplateLine* line;
+        int group, row, width;
+        bool buttons;
+    };
+    void Emit(const LineStep& step) { steps.push_back(step); }
+    void RunStep(const LineStep& step);
+    void AddSectionTitle(const CTemplateSection& section, int width);
+    void AddColumnTitles(const CTemplateSection& section, int width, bool buttons);
     DuiLib::CHorizontalLayoutUI* NewRow(int width, int height);
     DuiLib::CLabelUI* AddLabel(DuiLib::CHorizontalLayoutUI* row, const std::wstring& text, int width, DWORD back, bool first,
                                CellAlign align = CellAlign::Left, bool bold = false);
@@ -161,11 +170,11 @@ struct CFormContainer::Impl : IFormCellOwner {
     std::wstring strTemplatePath, strFolder, strDefinitionPath, strSavePath;
     int nNextId = 1;
     std::unordered_map<int, CFormCellUI*> cells;                    // by id; the tree owns them
-    std::unordered_map<long long, std::vector<CFormCellUI*>> shown; // by field instance
+    std::unordered_map<CFieldInstanceKey, std::vector<CFormCellUI*>, CFieldInstanceKey::Hash> shown; // by field instance
     CFormCellUI* pActive = nullptr;                                 // the cell the editor edits
     Handles::unique_hwnd editor;
     bool bSettingEditor = false;
-    std::vector<std::function<void()>> steps; // lines not built yet; they read pModel's template
+    std::vector<LineStep> steps; // lines not built yet; they read pModel's template
     DuiLib::CControlUI* pSpacer = nullptr;     // stands for them meanwhile; owned by the tree
     bool bBuildRestPosted = false;
 };
@@ -287,7 +296,7 @@ void CFormContainer::Impl::Rebuild(bool deferRows)
         const int height = self.GetHeight() > 0 ? self.GetHeight() : 1000;
         now = std::min(steps.size(), static_cast<size_t>(height / kLineHeight + 2));
     }
-    for (size_t i = 0; i < now; ++i) steps[i]();
+    for (size_t i = 0; i < now; ++i) RunStep(steps[i]);
     steps.erase(steps.begin(), steps.begin() + now);
     if (!steps.empty()) {
         // Keeps the scroll range of the whole form until its lines exist.
@@ -303,11 +312,11 @@ void CFormContainer::Impl::BuildRest()
 {
     bBuildRestPosted = false;
     if (steps.empty()) return;
-    std::vector<std::function<void()>> rest;
+    std::vector<LineStep> rest;
     rest.swap(steps);
     if (pSpacer) self.Remove(pSpacer);
     pSpacer = nullptr;
-    for (auto& step : rest) step();
+    for (const LineStep& step : rest) RunStep(step);
     self.NeedUpdate();
 }
 
@@ -379,7 +388,7 @@ CFormCellUI* CFormContainer::Impl::AddCell(DuiLib::CHorizontalLayoutUI* row, CFo
     if (kind == CFormCellUI::Choice) cell->SetTextPadding(RECT{6, 0, 22, 0});
     cell->SetName((L"field:" + f.id + (rowIndex > 0 ? L":" + std::to_wstring(rowIndex) : L"")).c_str());
     cell->SetText(DisplayText(field, rowIndex).c_str());
-    shown[InstanceKey(field, rowIndex)].push_back(cell);
+    shown[CFieldInstanceKey{field, rowIndex}].push_back(cell);
     row->Add(cell);
     return cell;
 }
@@ -392,36 +401,47 @@ void CFormContainer::Impl::AddSection(const CTemplateSection& section)
     for (const CTemplateLine& l : section.lines) repeats = repeats || !l.group.empty();
     const bool buttons = repeats && !bReadOnly;
     if (buttons) width += kButtonColumn;
-    if (!section.title.empty()) {
-        Emit([this, &section, width] {
-            auto* row = NewRow(width, kLineHeight);
-            DuiLib::CLabelUI* title = AddLabel(row, section.title, width, kSectionBack, true, CellAlign::Left, true);
-            title->SetBorderSize(RECT{1, 1, 1, 1});
-        });
-    }
+    if (!section.title.empty()) Emit({LineStep::SectionTitle, &section, nullptr, -1, 0, width, buttons});
     bool titled = false;
     for (const CTemplateColumn& c : section.columns) titled = titled || !c.title.empty();
-    if (titled) {
-        Emit([this, &section, width, buttons] {
-            auto* row = NewRow(width, kLineHeight);
-            bool first = true;
-            for (const CTemplateColumn& c : section.columns) {
-                AddLabel(row, c.title, c.width, kHeaderBack, first, CellAlign::Center, true);
-                first = false;
-            }
-            if (buttons) AddLabel(row, L"", kButtonColumn, kHeaderBack, false);
-        });
-    }
+    if (titled) Emit({LineStep::ColumnTitles, &section, nullptr, -1, 0, width, buttons});
     for (const CTemplateLine& line : section.lines) {
         if (line.group.empty()) {
-            Emit([this, &section, &line, width] { AddLine(section, line, -1, 0, width); });
+            Emit({LineStep::Line, &section, &line, -1, 0, width, buttons});
             continue;
         }
         const int group = pModel->Definition().FindGroup(line.group);
-        for (int r = 0; r < pModel->RowCount(group); ++r)
-            Emit([this, &section, &line, group, r, width] { AddLine(section, line, group, r, width); });
-        if (buttons) Emit([this, group, width] { AddButtonLine(group, width); });
+        for (int r = 0; r < pModel->RowCount(group); ++r) Emit({LineStep::Line, &section, &line, group, r, width, buttons});
+        if (buttons) Emit({LineStep::Buttons, &section, nullptr, group, 0, width, buttons});
     }
+}
+
+void CFormContainer::Impl::RunStep(const LineStep& step)
+{
+    switch (step.kind) {
+    case LineStep::SectionTitle: AddSectionTitle(*step.section, step.width); break;
+    case LineStep::ColumnTitles: AddColumnTitles(*step.section, step.width, step.buttons); break;
+    case LineStep::Line: AddLine(*step.section, *step.line, step.group, step.row, step.width); break;
+    case LineStep::Buttons: AddButtonLine(step.group, step.width); break;
+    }
+}
+
+void CFormContainer::Impl::AddSectionTitle(const CTemplateSection& section, int width)
+{
+    auto* row = NewRow(width, kLineHeight);
+    DuiLib::CLabelUI* title = AddLabel(row, section.title, width, kSectionBack, true, CellAlign::Left, true);
+    title->SetBorderSize(RECT{1, 1, 1, 1});
+}
+
+void CFormContainer::Impl::AddColumnTitles(const CTemplateSection& section, int width, bool buttons)
+{
+    auto* row = NewRow(width, kLineHeight);
+    bool first = true;
+    for (const CTemplateColumn& c : section.columns) {
+        AddLabel(row, c.title, c.width, kHeaderBack, first, CellAlign::Center, true);
+        first = false;
+    }
+    if (buttons) AddLabel(row, L"", kButtonColumn, kHeaderBack, false);
 }
 
 void CFormContainer::Impl::AddLine(const CTemplateSection& section, const CTemplateLine& line, int group, int rowIndex, int width)
@@ -511,7 +531,7 @@ std::wstring CFormContainer::Impl::ModelText(const CFormCellUI& cell) const
 
 void CFormContainer::Impl::ShowInstance(const CFieldRef& ref)
 {
-    auto it = shown.find(InstanceKey(ref.field, ref.row));
+    auto it = shown.find(CFieldInstanceKey{ref.field, ref.row});
     if (it == shown.end()) return;
     const std::wstring text = DisplayText(ref.field, ref.row);
     for (CFormCellUI* cell : it->second) {
@@ -694,7 +714,7 @@ void CFormContainer::Impl::Post(UINT message, const CFormCellUI& cell)
 
 CFormCellUI* CFormContainer::Impl::FindCell(int field, int row) const
 {
-    auto it = shown.find(InstanceKey(field, row));
+    auto it = shown.find(CFieldInstanceKey{field, row});
     return it == shown.end() || it->second.empty() ? nullptr : it->second.front();
 }
 

@@ -66,7 +66,7 @@ RECT FileIcon::IconRect() const
 {
     const int nSize = Scale(kIconSize);
     const int nTop = m_rcItem.top + (m_rcItem.bottom - m_rcItem.top - nSize) / 2;
-    const int nLeft = m_rcItem.left + Scale(m_rcTextPadding.left);
+    const int nLeft = m_rcItem.left + Scale(GetTextPadding().left);
     return RECT{nLeft, nTop, nLeft + nSize, nTop + nSize};
 }
 
@@ -85,12 +85,8 @@ void FileIcon::PaintText(HDC hDC)
         CLabelUI::PaintText(hDC);
         return;
     }
-    // The label draws into its padded rectangle: widen the left padding by the icon for
-    // this one paint, so the text starts right of it.
-    const RECT rcSaved = m_rcTextPadding;
-    m_rcTextPadding.left += kIconSize + kIconGap; // skin lengths: the label scales them
-    CLabelUI::PaintText(hDC);
-    m_rcTextPadding = rcSaved;
+    // The text starts right of the icon (skin lengths: the label scales them).
+    DrawLabelText(hDC, LabelTextColor(), kIconSize + kIconGap);
 }
 
 } // namespace CustomUI

@@ -138,7 +138,7 @@ void CButtonUI::PaintText(HDC hDC)
 {
     DWORD color = m_dwTextColor ? m_dwTextColor : 0xFF000000;
     if (!IsEnabled()) {
-        if (m_dwDisabledTextColor) color = m_dwDisabledTextColor;
+        if (GetDisabledTextColor()) color = GetDisabledTextColor();
     } else if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedTextColor) {
         color = m_dwPushedTextColor;
     } else if ((m_uButtonState & UISTATE_HOT) && m_dwHotTextColor) {

@@ -110,8 +110,13 @@ bool CContainerUI::Add(CControlUI* pControl)
 
 bool CContainerUI::AddAt(CControlUI* pControl, int iIndex)
 {
-    if (!pControl || pControl == this || CContainerUI::GetItemIndex(pControl) >= 0) return false;
+    if (!pControl || pControl == this) return false;
+    // Only a control that names this container as its parent can be among its items: the
+    // search is skipped for the others, so adding thousands of rows stays linear.
+    if (pControl->GetParent() == this && CContainerUI::GetItemIndex(pControl) >= 0) return false;
     iIndex = std::clamp(iIndex, 0, static_cast<int>(m_items.size()));
+    // Room for a few children at once: a row of a list grew its list three times otherwise.
+    if (m_items.capacity() == 0) m_items.reserve(4);
     m_items.insert(m_items.begin() + iIndex, pControl);
     if (m_pManager) m_pManager->InitControls(pControl, this);
     else pControl->SetManager(nullptr, this, false);

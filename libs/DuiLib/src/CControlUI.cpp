@@ -1,6 +1,7 @@
 #include <DuiLib/CControlUI.h>
 #include <DuiLib/CPaintManagerUI.h>
 #include "CControlAccessible.h"
+#include "CControlExtra.h"
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "UIParse.h"
@@ -9,7 +10,11 @@
 
 namespace DuiLib {
 
-CControlUI::CControlUI() = default;
+CControlUI::CControlUI()
+    : m_bVisible(true), m_bInternVisible(true), m_bEnabled(true), m_bMouseEnabled(true), m_bKeyboardEnabled(true),
+      m_bFocused(false), m_bFloat(false), m_bUpdateNeeded(true), m_bInited(false)
+{
+}
 
 CControlUI::~CControlUI()
 {
@@ -19,6 +24,18 @@ CControlUI::~CControlUI()
         m_pAccessible->Detach();
         m_pAccessible->Release();
     }
+}
+
+const CControlUI::Extra& CControlUI::GetExtra() const
+{
+    static const Extra s_defaults;
+    return m_pExtra ? *m_pExtra : s_defaults;
+}
+
+CControlUI::Extra& CControlUI::MakeExtra()
+{
+    if (!m_pExtra) m_pExtra = std::make_unique<Extra>();
+    return *m_pExtra;
 }
 
 CDuiString CControlUI::GetName() const { return m_sName; }
@@ -60,39 +77,42 @@ void CControlUI::SetText(LPCTSTR pstrText)
 
 DWORD CControlUI::GetBkColor() const { return m_dwBackColor; }
 void CControlUI::SetBkColor(DWORD dw) { m_dwBackColor = dw; Invalidate(); }
-DWORD CControlUI::GetBkColor2() const { return m_dwBackColor2; }
-void CControlUI::SetBkColor2(DWORD dw) { m_dwBackColor2 = dw; Invalidate(); }
-LPCTSTR CControlUI::GetBkImage() const { return m_sBkImage; }
-void CControlUI::SetBkImage(LPCTSTR pStrImage) { m_sBkImage = pStrImage; Invalidate(); }
-DWORD CControlUI::GetBorderColor() const { return m_dwBorderColor; }
-void CControlUI::SetBorderColor(DWORD dw) { m_dwBorderColor = dw; Invalidate(); }
-DWORD CControlUI::GetFocusBorderColor() const { return m_dwFocusBorderColor; }
-void CControlUI::SetFocusBorderColor(DWORD dw) { m_dwFocusBorderColor = dw; Invalidate(); }
-int CControlUI::GetBorderSize() const { return m_nBorderSize; }
+DWORD CControlUI::GetBkColor2() const { return GetExtra().dwBackColor2; }
+void CControlUI::SetBkColor2(DWORD dw) { if (dw != GetBkColor2()) MakeExtra().dwBackColor2 = dw; Invalidate(); }
+LPCTSTR CControlUI::GetBkImage() const { return GetExtra().sBkImage; }
+void CControlUI::SetBkImage(LPCTSTR pStrImage) { if (m_pExtra || (pStrImage && *pStrImage)) MakeExtra().sBkImage = pStrImage; Invalidate(); }
+DWORD CControlUI::GetBorderColor() const { return GetExtra().dwBorderColor; }
+void CControlUI::SetBorderColor(DWORD dw) { if (dw != GetBorderColor()) MakeExtra().dwBorderColor = dw; Invalidate(); }
+DWORD CControlUI::GetFocusBorderColor() const { return GetExtra().dwFocusBorderColor; }
+void CControlUI::SetFocusBorderColor(DWORD dw) { if (dw != GetFocusBorderColor()) MakeExtra().dwFocusBorderColor = dw; Invalidate(); }
+int CControlUI::GetBorderSize() const { return GetExtra().nBorderSize; }
 
 void CControlUI::SetBorderSize(int nSize)
 {
-    m_nBorderSize = std::clamp(nSize, 0, 1000);
-    m_rcBorderSize = RECT{};
+    Extra& extra = MakeExtra();
+    extra.nBorderSize = std::clamp(nSize, 0, 1000);
+    extra.rcBorderSize = RECT{};
     Invalidate();
 }
 
 void CControlUI::SetBorderSize(RECT rc)
 {
     auto c = [](LONG v) { return std::clamp<LONG>(v, 0, 1000); };
-    m_rcBorderSize = RECT{c(rc.left), c(rc.top), c(rc.right), c(rc.bottom)};
-    m_nBorderSize = 0;
+    Extra& extra = MakeExtra();
+    extra.rcBorderSize = RECT{c(rc.left), c(rc.top), c(rc.right), c(rc.bottom)};
+    extra.nBorderSize = 0;
     Invalidate();
 }
 
 RECT CControlUI::GetBorderRect() const
 {
-    if (m_nBorderSize > 0) return RECT{m_nBorderSize, m_nBorderSize, m_nBorderSize, m_nBorderSize};
-    return m_rcBorderSize;
+    const Extra& extra = GetExtra();
+    if (extra.nBorderSize > 0) return RECT{extra.nBorderSize, extra.nBorderSize, extra.nBorderSize, extra.nBorderSize};
+    return extra.rcBorderSize;
 }
 
-SIZE CControlUI::GetBorderRound() const { return m_cxyBorderRound; }
-void CControlUI::SetBorderRound(SIZE cxy) { m_cxyBorderRound = cxy; Invalidate(); }
+SIZE CControlUI::GetBorderRound() const { return GetExtra().cxyBorderRound; }
+void CControlUI::SetBorderRound(SIZE cxy) { MakeExtra().cxyBorderRound = cxy; Invalidate(); }
 
 const RECT& CControlUI::GetPos() const { return m_rcItem; }
 
@@ -110,10 +130,10 @@ int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
 int CControlUI::GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
 int CControlUI::GetX() const { return m_rcItem.left; }
 int CControlUI::GetY() const { return m_rcItem.top; }
-RECT CControlUI::GetPadding() const { return m_rcPadding; }
-void CControlUI::SetPadding(RECT rc) { m_rcPadding = rc; NeedParentUpdate(); }
-SIZE CControlUI::GetFixedXY() const { return m_cXY; }
-void CControlUI::SetFixedXY(SIZE sz) { m_cXY = sz; NeedParentUpdate(); }
+RECT CControlUI::GetPadding() const { return GetExtra().rcPadding; }
+void CControlUI::SetPadding(RECT rc) { MakeExtra().rcPadding = rc; NeedParentUpdate(); }
+SIZE CControlUI::GetFixedXY() const { return GetExtra().cXY; }
+void CControlUI::SetFixedXY(SIZE sz) { MakeExtra().cXY = sz; NeedParentUpdate(); }
 int CControlUI::GetFixedWidth() const { return m_cxyFixed.cx; }
 
 void CControlUI::SetFixedWidth(int cx)
@@ -138,14 +158,14 @@ void CControlUI::SetFixedHeight(int cy, bool bAlsoMinHeight)
     if (bAlsoMinHeight && cy >= 0) SetMinHeight(cy);
 }
 
-int CControlUI::GetMinWidth() const { return m_cxyMin.cx; }
-void CControlUI::SetMinWidth(int cx) { if (cx >= 0) { m_cxyMin.cx = std::min(cx, int(kMaxSkinLength)); NeedParentUpdate(); } }
-int CControlUI::GetMaxWidth() const { return m_cxyMax.cx; }
-void CControlUI::SetMaxWidth(int cx) { if (cx >= 0) { m_cxyMax.cx = std::min(cx, int(kMaxSkinLength)); NeedParentUpdate(); } }
-int CControlUI::GetMinHeight() const { return m_cxyMin.cy; }
-void CControlUI::SetMinHeight(int cy) { if (cy >= 0) { m_cxyMin.cy = std::min(cy, int(kMaxSkinLength)); NeedParentUpdate(); } }
-int CControlUI::GetMaxHeight() const { return m_cxyMax.cy; }
-void CControlUI::SetMaxHeight(int cy) { if (cy >= 0) { m_cxyMax.cy = std::min(cy, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMinWidth() const { return GetExtra().cxyMin.cx; }
+void CControlUI::SetMinWidth(int cx) { if (cx >= 0) { MakeExtra().cxyMin.cx = std::min(cx, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMaxWidth() const { return GetExtra().cxyMax.cx; }
+void CControlUI::SetMaxWidth(int cx) { if (cx >= 0) { MakeExtra().cxyMax.cx = std::min(cx, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMinHeight() const { return GetExtra().cxyMin.cy; }
+void CControlUI::SetMinHeight(int cy) { if (cy >= 0) { MakeExtra().cxyMin.cy = std::min(cy, int(kMaxSkinLength)); NeedParentUpdate(); } }
+int CControlUI::GetMaxHeight() const { return GetExtra().cxyMax.cy; }
+void CControlUI::SetMaxHeight(int cy) { if (cy >= 0) { MakeExtra().cxyMax.cy = std::min(cy, int(kMaxSkinLength)); NeedParentUpdate(); } }
 bool CControlUI::IsFloat() const { return m_bFloat; }
 void CControlUI::SetFloat(bool bFloat) { m_bFloat = bFloat; NeedParentUpdate(); }
 
@@ -154,12 +174,12 @@ SIZE CControlUI::EstimateSize(SIZE)
     return SIZE{Scale(m_cxyFixed.cx), Scale(m_cxyFixed.cy)};
 }
 
-CDuiString CControlUI::GetToolTip() const { return m_sToolTip; }
-void CControlUI::SetToolTip(LPCTSTR pstrText) { m_sToolTip = pstrText; }
-const CDuiString& CControlUI::GetUserData() const { return m_sUserData; }
-void CControlUI::SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }
-UINT_PTR CControlUI::GetTag() const { return m_pTag; }
-void CControlUI::SetTag(UINT_PTR pTag) { m_pTag = pTag; }
+CDuiString CControlUI::GetToolTip() const { return GetExtra().sToolTip; }
+void CControlUI::SetToolTip(LPCTSTR pstrText) { if (m_pExtra || (pstrText && *pstrText)) MakeExtra().sToolTip = pstrText; }
+const CDuiString& CControlUI::GetUserData() const { return GetExtra().sUserData; }
+void CControlUI::SetUserData(LPCTSTR pstrText) { if (m_pExtra || (pstrText && *pstrText)) MakeExtra().sUserData = pstrText; }
+UINT_PTR CControlUI::GetTag() const { return GetExtra().pTag; }
+void CControlUI::SetTag(UINT_PTR pTag) { if (m_pExtra || pTag) MakeExtra().pTag = pTag; }
 
 bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
 
@@ -324,7 +344,8 @@ void CControlUI::ApplyAttributeList(LPCTSTR pstrList)
 
 void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
 {
-    if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
+    RECT rcVisible;
+    if (!::IntersectRect(&rcVisible, &rcPaint, &m_rcItem)) return;
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);
@@ -341,13 +362,13 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
 void CControlUI::PaintBkColor(HDC hDC)
 {
     if (!m_dwBackColor) return;
-    if (m_dwBackColor2) CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    if (DWORD dwBackColor2 = GetBkColor2()) CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, dwBackColor2, true);
     else CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor);
 }
 
 void CControlUI::PaintBkImage(HDC hDC)
 {
-    if (!m_sBkImage.IsEmpty()) DrawImage(hDC, m_sBkImage);
+    if (m_pExtra && !m_pExtra->sBkImage.IsEmpty()) DrawImage(hDC, m_pExtra->sBkImage);
 }
 
 void CControlUI::PaintStatusImage(HDC) {}
@@ -355,12 +376,14 @@ void CControlUI::PaintText(HDC) {}
 
 void CControlUI::PaintBorder(HDC hDC)
 {
-    DWORD color = (m_bFocused && m_dwFocusBorderColor) ? m_dwFocusBorderColor : m_dwBorderColor;
+    if (!m_pExtra) return;
+    const Extra& extra = *m_pExtra;
+    DWORD color = (m_bFocused && extra.dwFocusBorderColor) ? extra.dwFocusBorderColor : extra.dwBorderColor;
     if (!color) return;
     RECT widths = GetBorderRect();
     widths = RECT{Scale(widths.left), Scale(widths.top), Scale(widths.right), Scale(widths.bottom)};
-    if (m_nBorderSize > 0 && m_cxyBorderRound.cx > 0 && m_cxyBorderRound.cy > 0) {
-        CRenderEngine::DrawRoundBorder(hDC, m_rcItem, Scale(m_nBorderSize), m_cxyBorderRound, color);
+    if (extra.nBorderSize > 0 && extra.cxyBorderRound.cx > 0 && extra.cxyBorderRound.cy > 0) {
+        CRenderEngine::DrawRoundBorder(hDC, m_rcItem, Scale(extra.nBorderSize), extra.cxyBorderRound, color);
         return;
     }
     CRenderEngine::DrawBorder(hDC, m_rcItem, widths, color);
@@ -368,7 +391,10 @@ void CControlUI::PaintBorder(HDC hDC)
 
 bool CControlUI::DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify)
 {
-    return CRenderEngine::DrawImage(hDC, m_pManager, m_rcItem, m_rcPaint, pStrImage, pStrModify);
+    // Images are drawn from the paint functions, inside the paint's clipping.
+    RECT rcPaint = m_rcItem;
+    if (::GetClipBox(hDC, &rcPaint) == ERROR) rcPaint = m_rcItem;
+    return CRenderEngine::DrawImage(hDC, m_pManager, m_rcItem, rcPaint, pStrImage, pStrModify);
 }
 
 long CControlUI::GetAccessibleRole() const

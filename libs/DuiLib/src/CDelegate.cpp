@@ -1,7 +1,21 @@
 #include <DuiLib/CDelegate.h>
 #include <algorithm>
+#include <vector>
 
 namespace DuiLib {
+
+struct CEventSource::Delegates {
+    std::vector<CDelegateBase*> list;          // owned; null marks one removed while running
+    std::vector<CDelegateBase*> pendingDelete; // removed while running, freed afterwards
+    int nRunning = 0;
+
+    void Compact()
+    {
+        for (CDelegateBase* d : pendingDelete) delete d;
+        pendingDelete.clear();
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    }
+};
 
 CDelegateBase::~CDelegateBase() = default;
 
@@ -9,7 +23,9 @@ CEventSource::CEventSource() = default;
 
 CEventSource::~CEventSource()
 {
-    for (CDelegateBase* d : m_aDelegates) delete d;
+    if (!m_pDelegates) return;
+    for (CDelegateBase* d : m_pDelegates->list) delete d;
+    for (CDelegateBase* d : m_pDelegates->pendingDelete) delete d;
 }
 
 CEventSource::operator bool() const
@@ -19,12 +35,15 @@ CEventSource::operator bool() const
 
 int CEventSource::GetCount() const
 {
-    return static_cast<int>(std::count_if(m_aDelegates.begin(), m_aDelegates.end(), [](CDelegateBase* d) { return d != nullptr; }));
+    if (!m_pDelegates) return 0;
+    const auto& list = m_pDelegates->list;
+    return static_cast<int>(std::count_if(list.begin(), list.end(), [](CDelegateBase* d) { return d != nullptr; }));
 }
 
 void CEventSource::operator+=(const CDelegateBase& d)
 {
-    m_aDelegates.push_back(d.Copy());
+    if (!m_pDelegates) m_pDelegates = std::make_unique<Delegates>();
+    m_pDelegates->list.push_back(d.Copy());
 }
 
 void CEventSource::operator+=(FnType pFn)
@@ -34,11 +53,12 @@ void CEventSource::operator+=(FnType pFn)
 
 void CEventSource::operator-=(const CDelegateBase& d)
 {
-    for (CDelegateBase*& slot : m_aDelegates) {
+    if (!m_pDelegates) return;
+    for (CDelegateBase*& slot : m_pDelegates->list) {
         if (slot && slot->Equals(d)) {
             // A running delegate may remove itself: free it only once nothing runs.
-            if (m_nRunning > 0) {
-                m_aPendingDelete.push_back(slot);
+            if (m_pDelegates->nRunning > 0) {
+                m_pDelegates->pendingDelete.push_back(slot);
             } else {
                 delete slot;
             }
@@ -46,7 +66,7 @@ void CEventSource::operator-=(const CDelegateBase& d)
             break;
         }
     }
-    if (m_nRunning == 0) Compact();
+    if (m_pDelegates->nRunning == 0) m_pDelegates->Compact();
 }
 
 void CEventSource::operator-=(FnType pFn)
@@ -56,24 +76,19 @@ void CEventSource::operator-=(FnType pFn)
 
 bool CEventSource::operator()(void* param)
 {
+    if (!m_pDelegates) return true;
     struct Running {
-        CEventSource& source;
-        explicit Running(CEventSource& s) : source(s) { ++source.m_nRunning; }
-        ~Running() { if (--source.m_nRunning == 0) source.Compact(); } // also when a delegate throws
-    } running(*this);
+        Delegates& delegates;
+        explicit Running(Delegates& d) : delegates(d) { ++delegates.nRunning; }
+        ~Running() { if (--delegates.nRunning == 0) delegates.Compact(); } // also when a delegate throws
+    } running(*m_pDelegates);
     // Index loop: delegates added while running are appended and run too.
-    for (size_t i = 0; i < m_aDelegates.size(); ++i) {
-        CDelegateBase* d = m_aDelegates[i];
+    const auto& list = m_pDelegates->list;
+    for (size_t i = 0; i < list.size(); ++i) {
+        CDelegateBase* d = list[i];
         if (d && !(*d)(param)) return false;
     }
     return true;
-}
-
-void CEventSource::Compact()
-{
-    for (CDelegateBase* d : m_aPendingDelete) delete d;
-    m_aPendingDelete.clear();
-    m_aDelegates.erase(std::remove(m_aDelegates.begin(), m_aDelegates.end(), nullptr), m_aDelegates.end());
 }
 
 } // namespace DuiLib

@@ -127,11 +127,7 @@ void CEditUI::CreateNativeWindow()
 void CEditUI::UpdateNativeWindow()
 {
     if (!m_hwndEdit) return;
-    RECT rc = m_rcItem;
-    rc.left += Scale(m_rcTextPadding.left);
-    rc.top += Scale(m_rcTextPadding.top);
-    rc.right -= Scale(m_rcTextPadding.right);
-    rc.bottom -= Scale(m_rcTextPadding.bottom);
+    RECT rc = TextRect();
     // A native window is not clipped by the skin: cut it to what its ancestors show, so an
     // edit scrolled out of a container does not float above the rest.
     RECT rcVisible = rc;

@@ -1,9 +1,12 @@
 #include <DuiLib/CLabelUI.h>
 #include <oleacc.h>
 #include <DuiLib/CPaintManagerUI.h>
+#include "CControlExtra.h"
 #include "CRenderEngine.h"
 #include "UIInternal.h"
 #include "UIParse.h"
+#include <algorithm>
+#include <climits>
 
 namespace DuiLib {
 
@@ -56,12 +59,12 @@ void CLabelUI::SetTextStyle(UINT uStyle) { m_uTextStyle = uStyle; Invalidate(); 
 UINT CLabelUI::GetTextStyle() const { return m_uTextStyle; }
 void CLabelUI::SetTextColor(DWORD dw) { m_dwTextColor = dw; Invalidate(); }
 DWORD CLabelUI::GetTextColor() const { return m_dwTextColor; }
-void CLabelUI::SetDisabledTextColor(DWORD dw) { m_dwDisabledTextColor = dw; Invalidate(); }
-DWORD CLabelUI::GetDisabledTextColor() const { return m_dwDisabledTextColor; }
-void CLabelUI::SetFont(int index) { m_iFont = index; Invalidate(); }
+void CLabelUI::SetDisabledTextColor(DWORD dw) { if (dw != GetDisabledTextColor()) MakeExtra().dwDisabledTextColor = dw; Invalidate(); }
+DWORD CLabelUI::GetDisabledTextColor() const { return GetExtra().dwDisabledTextColor; }
+void CLabelUI::SetFont(int index) { m_iFont = static_cast<short>(std::clamp(index, SHRT_MIN, SHRT_MAX)); Invalidate(); }
 int CLabelUI::GetFont() const { return m_iFont; }
-RECT CLabelUI::GetTextPadding() const { return m_rcTextPadding; }
-void CLabelUI::SetTextPadding(RECT rc) { m_rcTextPadding = rc; Invalidate(); }
+RECT CLabelUI::GetTextPadding() const { return GetExtra().rcTextPadding; }
+void CLabelUI::SetTextPadding(RECT rc) { MakeExtra().rcTextPadding = rc; Invalidate(); }
 bool CLabelUI::IsShowHtml() const { return m_bShowHtml; }
 void CLabelUI::SetShowHtml(bool b) { m_bShowHtml = b; Invalidate(); }
 
@@ -95,19 +98,31 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 
 void CLabelUI::PaintText(HDC hDC)
 {
-    DWORD color = m_dwTextColor ? m_dwTextColor : 0xFF000000;
-    if (!IsEnabled() && m_dwDisabledTextColor) color = m_dwDisabledTextColor;
-    DrawLabelText(hDC, color);
+    DrawLabelText(hDC, LabelTextColor());
 }
 
-void CLabelUI::DrawLabelText(HDC hDC, DWORD dwColor)
+DWORD CLabelUI::LabelTextColor() const
+{
+    DWORD color = m_dwTextColor ? m_dwTextColor : 0xFF000000;
+    if (!IsEnabled() && GetDisabledTextColor()) color = GetDisabledTextColor();
+    return color;
+}
+
+RECT CLabelUI::TextRect(int nExtraLeft) const
+{
+    const RECT& padding = GetTextPadding();
+    RECT rc = m_rcItem;
+    rc.left += Scale(padding.left + nExtraLeft);
+    rc.right -= Scale(padding.right);
+    rc.top += Scale(padding.top);
+    rc.bottom -= Scale(padding.bottom);
+    return rc;
+}
+
+void CLabelUI::DrawLabelText(HDC hDC, DWORD dwColor, int nExtraLeft)
 {
     if (m_sText.IsEmpty() || !m_pManager) return;
-    RECT rc = m_rcItem;
-    rc.left += Scale(m_rcTextPadding.left);
-    rc.right -= Scale(m_rcTextPadding.right);
-    rc.top += Scale(m_rcTextPadding.top);
-    rc.bottom -= Scale(m_rcTextPadding.bottom);
+    RECT rc = TextRect(nExtraLeft);
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
     if (m_bShowHtml) CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, dwColor, m_iFont, m_uTextStyle, nullptr);
     else CRenderEngine::DrawPlainText(hDC, m_pManager, rc, m_sText, dwColor, m_iFont, m_uTextStyle);

@@ -318,8 +318,12 @@ bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg)
     if (!pMsg || !pMsg->hwnd) return false;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return false;
     // Keys typed into a native child (an edit) reach the skinned window first for Tab,
-    // Enter and Escape. The window's own keys arrive through MessageHandler.
-    for (HWND h = ::GetParent(pMsg->hwnd); h; h = ::GetParent(h)) {
+    // Enter and Escape. The window's own keys arrive through MessageHandler. Only real
+    // parents count: GetParent names an owned popup's owner, and a modal box owned by a
+    // skinned window must keep its keys.
+    for (HWND h = pMsg->hwnd; (::GetWindowLongW(h, GWL_STYLE) & WS_CHILD) != 0;) {
+        h = ::GetAncestor(h, GA_PARENT);
+        if (h == nullptr) break;
         if (CPaintManagerUI* m = FromHWND(h)) {
             LRESULT lRes = 0;
             return m->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, lRes);

@@ -42,8 +42,11 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD argb)
     BYTE alpha = static_cast<BYTE>(argb >> 24);
     if (alpha == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
     if (alpha == 255) {
-        Handles::unique_hbrush brush(::CreateSolidBrush(ToColorRef(argb)));
-        ::FillRect(hDC, &rc, brush.Get());
+        // The DC's own brush: a form paints hundreds of fills and borders, and a brush
+        // made and freed for each was much of the first frame. Stock objects are not owned.
+        const COLORREF old = ::SetDCBrushColor(hDC, ToColorRef(argb));
+        ::FillRect(hDC, &rc, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+        if (old != CLR_INVALID) ::SetDCBrushColor(hDC, old);
         return;
     }
     // One premultiplied pixel stretched over the rectangle.

@@ -141,7 +141,8 @@ void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 
 void CScrollBarUI::DoPaint(HDC hDC, const RECT& rcPaint)
 {
-    if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
+    RECT rcVisible;
+    if (!::IntersectRect(&rcVisible, &rcPaint, &m_rcItem)) return;
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     if (m_nRange > 0) CRenderEngine::DrawColor(hDC, m_rcThumb, (m_uThumbState & (UISTATE_HOT | UISTATE_CAPTURED)) ? m_dwThumbHotColor : m_dwThumbColor);

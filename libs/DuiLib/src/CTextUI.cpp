@@ -55,13 +55,8 @@ void CTextUI::PaintText(HDC hDC)
     m_rcLinks.clear();
     m_sLinks.clear();
     if (m_sText.IsEmpty() || !m_pManager) return;
-    DWORD color = m_dwTextColor ? m_dwTextColor : 0xFF000000;
-    if (!IsEnabled() && m_dwDisabledTextColor) color = m_dwDisabledTextColor;
-    RECT rc = m_rcItem;
-    rc.left += Scale(m_rcTextPadding.left);
-    rc.right -= Scale(m_rcTextPadding.right);
-    rc.top += Scale(m_rcTextPadding.top);
-    rc.bottom -= Scale(m_rcTextPadding.bottom);
+    const DWORD color = LabelTextColor();
+    RECT rc = TextRect();
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
     UINT style = m_uTextStyle & ~DT_SINGLELINE;
     if (m_bShowHtml) {

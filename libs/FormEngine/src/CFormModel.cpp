@@ -36,8 +36,8 @@ bool CFormModel::IsNumeric(int field) const { return m_def.Fields()[field].IsNum
 
 const std::vector<int>* CFormModel::FieldsOfLine(int line) const
 {
-    auto it = m_lineFields.find(line);
-    return it == m_lineFields.end() ? nullptr : &it->second;
+    if (line < 0 || static_cast<size_t>(line) >= m_lineShown.size() || !m_lineShown[line]) return nullptr;
+    return &m_lineFields[line];
 }
 
 CDecimal CFormModel::Value(int field, int row) const
@@ -63,6 +63,7 @@ bool CFormModel::Build(CFormDefinition definition, CFormTemplate formTemplate, s
     m_fieldLine.assign(n, 0);
     m_fieldPosition.assign(n, INT_MAX);
     m_lineFields.clear();
+    m_lineShown.clear();
     if (!BindTemplate(error) || !CheckRequiredFieldsFillable(error) || !CompileFormulas(error) || !OrderFormulas(error))
         return false;
     Reset();
@@ -84,7 +85,17 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
             }
-            std::vector<int>* lineFields = line.number > 0 ? &m_lineFields[line.number] : nullptr;
+            std::vector<int>* lineFields = nullptr;
+            if (line.number > 0) {
+                // Indexed by number: a table of lines costs one allocation per numbered
+                // line that shows a number, not a tree node for every line besides.
+                if (static_cast<size_t>(line.number) >= m_lineShown.size()) {
+                    m_lineShown.resize(static_cast<size_t>(line.number) + 1);
+                    m_lineFields.resize(static_cast<size_t>(line.number) + 1);
+                }
+                m_lineShown[line.number] = true;
+                lineFields = &m_lineFields[line.number];
+            }
             for (const CTemplateCell& cell : line.cells) {
                 if (cell.field.empty()) continue;
                 int f = m_def.FindField(cell.field);
@@ -221,13 +232,13 @@ void CFormModel::Reset()
     m_evalErrors.assign(fields.size(), {});
     for (size_t i = 0; i < fields.size(); ++i) {
         const size_t rows = static_cast<size_t>(RowCount(fields[i].group));
-        m_texts[i].assign(rows, std::wstring());
-        m_numbers[i].assign(rows, CDecimal());
-        m_evalErrors[i].assign(rows, std::wstring());
         const std::wstring& initial = fields[i].binding == FieldBinding::Account  ? m_strAccount
                                       : fields[i].binding == FieldBinding::Tenant ? m_strTenant
                                                                                   : fields[i].defaultText;
-        for (size_t r = 0; r < rows; ++r) StoreText(static_cast<int>(i), static_cast<int>(r), initial);
+        // Every line of a field starts from the same text: it is parsed once.
+        m_texts[i].assign(rows, initial);
+        if (fields[i].IsNumeric()) m_numbers[i].assign(rows, ParsedValue(fields[i], initial));
+        if (fields[i].IsComputed()) m_evalErrors[i].assign(rows, std::wstring());
     }
     EvaluateAll();
 }
@@ -323,8 +334,8 @@ bool CFormModel::AddRow(int group)
     ++m_rowCounts[group];
     for (int f : m_def.Groups()[group].fields) {
         m_texts[f].push_back(std::wstring());
-        m_numbers[f].push_back(CDecimal());
-        m_evalErrors[f].push_back(std::wstring());
+        if (Field(f).IsNumeric()) m_numbers[f].push_back(CDecimal());
+        if (Field(f).IsComputed()) m_evalErrors[f].push_back(std::wstring());
         StoreText(f, m_rowCounts[group] - 1, Field(f).defaultText);
     }
     EvaluateAll();
@@ -339,8 +350,8 @@ bool CFormModel::RemoveRow(int group, int row)
     --m_rowCounts[group];
     for (int f : m_def.Groups()[group].fields) {
         m_texts[f].erase(m_texts[f].begin() + row);
-        m_numbers[f].erase(m_numbers[f].begin() + row);
-        m_evalErrors[f].erase(m_evalErrors[f].begin() + row);
+        if (Field(f).IsNumeric()) m_numbers[f].erase(m_numbers[f].begin() + row);
+        if (Field(f).IsComputed()) m_evalErrors[f].erase(m_evalErrors[f].begin() + row);
     }
     EvaluateAll();
     return true;
@@ -356,8 +367,8 @@ void CFormModel::AssignInputs(const CFormValues& values)
     for (size_t i = 0; i < fields.size(); ++i) {
         const size_t rows = values[i].size();
         m_texts[i].assign(rows, std::wstring());
-        m_numbers[i].assign(rows, CDecimal());
-        m_evalErrors[i].assign(rows, std::wstring());
+        if (fields[i].IsNumeric()) m_numbers[i].assign(rows, CDecimal());
+        if (fields[i].IsComputed()) m_evalErrors[i].assign(rows, std::wstring());
         for (size_t r = 0; r < rows; ++r) StoreText(static_cast<int>(i), static_cast<int>(r), values[i][r]);
         if (fields[i].binding != FieldBinding::None) StoreText(static_cast<int>(i), 0, Binding(fields[i].binding));
     }

@@ -7,6 +7,45 @@ namespace FormEngine {
 
 namespace {
 
+// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF) into UTF-16;
+// false for a byte sequence that is not UTF-8. The mostly ASCII text of a form's files is
+// copied as it comes, in one pass: the system's converter took longer than the parse.
+bool DecodeUtf8(const unsigned char* b, size_t n, std::wstring& text)
+{
+    // UTF-8 never takes fewer bytes than UTF-16 units, so the byte count is room enough.
+    text.resize(n);
+    wchar_t* out = &text[0];
+    size_t i = 0;
+    while (i < n) {
+        const unsigned c = b[i];
+        if (c < 0x80) {
+            *out++ = static_cast<wchar_t>(c);
+            ++i;
+            continue;
+        }
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+        if (more < 0 || c > 0xF4 || n - i <= static_cast<size_t>(more)) return false;
+        unsigned cp = c & (0x3Fu >> more);
+        for (int k = 1; k <= more; ++k) {
+            const unsigned t = b[i + k];
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = static_cast<wchar_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = static_cast<wchar_t>(cp);
+        }
+        i += static_cast<size_t>(more) + 1;
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
+    return true;
+}
+
 bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -18,16 +57,7 @@ bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
     }
     size_t skip = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
     text.clear();
-    if (n == skip) return true;
-    const char* src = bytes.data() + skip;
-    const int len = static_cast<int>(n - skip);
-    // UTF-8 never takes fewer bytes than UTF-16 units, so one pass into a buffer of the
-    // byte count decodes it; asking for the length first read the file twice.
-    text.resize(static_cast<size_t>(len));
-    const int wide = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, &text[0], len);
-    if (wide <= 0) return false;
-    text.resize(static_cast<size_t>(wide));
-    return true;
+    return DecodeUtf8(b + skip, n - skip, text);
 }
 
 // The offset of a character U+0000, written as itself or as a character reference (&#0;,

@@ -248,6 +248,32 @@ void AnswerNextWindow(WindowPredicate pred, WindowAction action, DWORD timeoutMs
 }
 
 bool AllAnswered() { return g_answers.empty() && !g_answerTimedOut; }
+
+void ExpectOwnedModal(HWND hOwner, WindowPredicate pred, WindowAction action, const std::function<bool()>& open)
+{
+    bool bSeen = false, bOwnerEnabled = true;
+    AnswerNextWindow(std::move(pred), [&](HWND hModal) {
+        bSeen = true;
+        bOwnerEnabled = ::IsWindowEnabled(hOwner) != FALSE;
+        EXPECT_EQ(::GetWindow(hModal, GW_OWNER), hOwner);
+        action(hModal);
+    });
+    if (!open()) {
+        CancelAnswers();
+        ADD_FAILURE() << "nothing opened the window";
+        return;
+    }
+    PumpUntil([] { return PendingAnswers() == 0; });
+    if (!AllAnswered()) {
+        // The answer would outlive what it notes into.
+        CancelAnswers();
+        ADD_FAILURE() << "the window did not come up";
+        return;
+    }
+    EXPECT_TRUE(bSeen);
+    EXPECT_FALSE(bOwnerEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(hOwner));
+}
 int PendingAnswers() { return static_cast<int>(g_answers.size()); }
 
 void CancelAnswers()

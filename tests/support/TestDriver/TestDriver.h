@@ -47,6 +47,10 @@ void AnswerNextWindow(WindowPredicate pred, WindowAction action, DWORD timeoutMs
 bool AllAnswered();
 int PendingAnswers();
 void CancelAnswers();
+// Runs open, which shows a modal window matching pred, and answers that window with action,
+// expecting it owned by hOwner, which takes no input while it runs and takes input again
+// once it is gone.
+void ExpectOwnedModal(HWND hOwner, WindowPredicate pred, WindowAction action, const std::function<bool()>& open);
 
 // Predicates: our skinned window with a control of that name; a system dialog (#32770) or
 // any window with a child button of that text.

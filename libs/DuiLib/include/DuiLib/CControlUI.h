@@ -5,6 +5,7 @@
 #include "CDelegate.h"
 #include "CDuiString.h"
 #include "TNotifyUI.h"
+#include <memory>
 
 struct IAccessible;
 
@@ -169,39 +170,32 @@ protected:
     // A press and a release at the control's centre, through the same events as the mouse's.
     bool PerformClick();
 
+    // The attributes most controls never set (images, borders, tool tip, user data, padding,
+    // size limits, text padding), kept out of line and made by the first setter that needs
+    // them. Reading one that was never set answers its default without making the block.
+    struct Extra;
+    const Extra& GetExtra() const;
+    Extra& MakeExtra();
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;
     CDuiString m_sText;
-    CDuiString m_sToolTip;
-    CDuiString m_sUserData;
-    CDuiString m_sBkImage;
-    UINT_PTR m_pTag = 0;
     RECT m_rcItem = {};
-    RECT m_rcPaint = {};
-    RECT m_rcPadding = {};
-    SIZE m_cXY = {};
     SIZE m_cxyFixed = {};
-    SIZE m_cxyMin = {};
-    SIZE m_cxyMax = {9999, 9999};
-    SIZE m_cxyBorderRound = {};
-    RECT m_rcBorderSize = {};
-    int m_nBorderSize = 0;
     DWORD m_dwBackColor = 0;
-    DWORD m_dwBackColor2 = 0;
-    DWORD m_dwBorderColor = 0;
-    DWORD m_dwFocusBorderColor = 0;
-    bool m_bVisible = true;
-    bool m_bInternVisible = true;
-    bool m_bEnabled = true;
-    bool m_bMouseEnabled = true;
-    bool m_bKeyboardEnabled = true;
-    bool m_bFocused = false;
-    bool m_bFloat = false;
-    bool m_bUpdateNeeded = true;
-    bool m_bInited = false;
+    bool m_bVisible : 1;
+    bool m_bInternVisible : 1;
+    bool m_bEnabled : 1;
+    bool m_bMouseEnabled : 1;
+    bool m_bKeyboardEnabled : 1;
+    bool m_bFocused : 1;
+    bool m_bFloat : 1;
+    bool m_bUpdateNeeded : 1;
+    bool m_bInited : 1;
 
 private:
+    std::unique_ptr<Extra> m_pExtra;
     CControlAccessible* m_pAccessible = nullptr; // one reference; detached by the destructor
 };
 

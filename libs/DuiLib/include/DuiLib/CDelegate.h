@@ -1,6 +1,7 @@
 #pragma once
 #include "UIDefine.h"
-#include <vector>
+#include <memory>
+#include <vector> // users of the library expect it here
 
 namespace DuiLib {
 
@@ -84,10 +85,10 @@ public:
     int GetCount() const;
 
 private:
-    void Compact();
-    std::vector<CDelegateBase*> m_aDelegates; // owned; null marks one removed while running
-    std::vector<CDelegateBase*> m_aPendingDelete; // removed while running, freed afterwards
-    int m_nRunning = 0;
+    struct Delegates;
+    // Every control carries three sources and most never get a delegate: the list lives
+    // out of line, made by the first +=.
+    std::unique_ptr<Delegates> m_pDelegates;
 };
 
 } // namespace DuiLib

@@ -1,10 +1,13 @@
 #pragma once
 #include "UIDefine.h"
-#include <string>
+#include <cstdarg>
+#include <string> // many users of the library expect it here
 
 namespace DuiLib {
 
-// The library's wide string. Every member is defined inside DuiLib.dll.
+// The library's wide string. Every member is defined inside DuiLib.dll. It is one pointer:
+// an empty string holds nothing, and text lives in one heap block with its length and
+// capacity in front, so a control with a few short texts pays only for what they hold.
 class UILIB_API CDuiString {
 public:
     CDuiString();
@@ -60,7 +63,12 @@ public:
     int FormatV(LPCTSTR pstrFormat, va_list args);
 
 private:
-    std::wstring m_str;
+    // Makes room for nLength characters (and the terminator), keeping the first nKeep.
+    void Reserve(int nLength, int nKeep);
+    void SetLength(int nLength);
+    void AppendChars(LPCTSTR pstr, int nLength);
+
+    LPTSTR m_pstr = nullptr; // the characters of a heap block, or null for ""
 };
 
 UILIB_API CDuiString operator+(LPCTSTR lhs, const CDuiString& rhs);

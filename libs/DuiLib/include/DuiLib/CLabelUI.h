@@ -32,14 +32,17 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
-    // Draws m_sText (or markup) with the given colour into the padded item rectangle.
-    void DrawLabelText(HDC hDC, DWORD dwColor);
+    // Draws m_sText (or markup) with the given colour into the padded item rectangle, whose
+    // left side moves right by nExtraLeft more (a skin length, scaled like the padding).
+    void DrawLabelText(HDC hDC, DWORD dwColor, int nExtraLeft = 0);
+    // The colour PaintText draws with in the label's state.
+    DWORD LabelTextColor() const;
+    // The item rectangle minus the scaled text padding.
+    RECT TextRect(int nExtraLeft = 0) const;
 
     DWORD m_dwTextColor = 0;
-    DWORD m_dwDisabledTextColor = 0;
-    int m_iFont = -1;
     UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
-    RECT m_rcTextPadding = {};
+    short m_iFont = -1;
     bool m_bShowHtml = false;
 };
 

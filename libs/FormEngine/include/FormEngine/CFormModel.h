@@ -2,7 +2,6 @@
 #include "FormEngine/CFormDefinition.h"
 #include "FormEngine/CFormTemplate.h"
 #include "FormEngine/CFormula.h"
-#include <map>
 #include <string>
 #include <vector>
 
@@ -94,7 +93,7 @@ private:
     CFormTemplate m_tmpl;
     CFormValues m_texts;
     std::vector<std::vector<CDecimal>> m_numbers;  // parsed numeric values (0 for empty)
-    std::vector<std::vector<std::wstring>> m_evalErrors;
+    std::vector<std::vector<std::wstring>> m_evalErrors; // computed fields only
     std::vector<CFormula> m_formulas;               // per field, compiled for computed ones
     std::vector<CFormula> m_rules;                  // per rule
     std::vector<int> m_order;                       // computed fields, dependencies first
@@ -102,7 +101,9 @@ private:
     std::vector<std::vector<int>> m_dependents;     // per field, computed fields reading it
     std::vector<int> m_fieldLine;                   // per field, template line number
     std::vector<int> m_fieldPosition;               // per field, order of its first cell
-    std::map<int, std::vector<int>> m_lineFields;   // line number -> numeric fields shown
+    // By line number: the numeric fields the line shows, and whether the template has it.
+    std::vector<std::vector<int>> m_lineFields;
+    std::vector<bool> m_lineShown;
     std::vector<int> m_rowCounts;                   // per group
     std::wstring m_strAccount, m_strTenant;
     size_t m_nEvaluations = 0;
