@@ -5,7 +5,6 @@
 #include "pages/FeedBackForTax.h"
 #include "pages/FormDetailLogic.h"
 #include "pages/UploadForTax.h"
-#include "window/DetailWindow.h"
 
 namespace {
 
@@ -17,17 +16,11 @@ bool HasUploads(CActivityInfo& activity)
 bool HasForms(CActivityInfo& activity) { return !activity.m_lstForm.IsEmpty(); }
 bool HasFeedBack(CActivityInfo& activity) { return !activity.m_lstFeedBack.IsEmpty(); }
 
-// FIXME: the upload page still takes its window directly.
-std::unique_ptr<IPage> CreateUploads(IPageHost& host)
-{
-    return std::unique_ptr<IPage>(UploadForTax::Create(static_cast<DetailWindow*>(&host), &host.GetActivity()));
-}
-
 // One line per requirement page, in tab order. A page that cannot be made shows no tab and
 // takes no part in the activity's completion.
 const PageKind kPageKinds[] = {
     {L"taxpatch_f", &HasDownloads, &DownloadForTax::Create, true},
-    {L"needup_f", &HasUploads, &CreateUploads, true},
+    {L"needup_f", &HasUploads, &UploadForTax::Create, true},
     {L"fillform_f", &HasForms, &FormDetailLogic::Create, true},
     {L"feedback_f", &HasFeedBack, &FeedBackForTax::Create, false},
 };

@@ -14,7 +14,7 @@
 #include "reader/ChannelReportBatch.h"
 #include "reader/LogLines.h"
 #include "window/CompletionReport.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include "window/RepeatNotice.h"
@@ -92,17 +92,15 @@ bool Contains(const RECT& rc, POINT pt)
 
 } // namespace
 
-IPage* UploadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+std::unique_ptr<IPage> UploadForTax::Create(IPageHost& host)
 {
-    if (pWindow == nullptr || pActivity == nullptr) return nullptr;
-    return new UploadForTax(pWindow, pActivity);
+    return std::make_unique<UploadForTax>(host);
 }
 
-UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
-    : m_pOwner(pOwner), m_pActivity(pActivity)
+UploadForTax::UploadForTax(IPageHost& host) : m_host(host), m_pActivity(&host.GetActivity())
 {
     SetAttribute(L"vscrollbar", L"true");
-    AddPageSkin(this, pOwner, kSkinFile);
+    m_host.BuildPageSkin(this, kSkinFile);
 
     CControlUI* pMust = FindSubControl(L"MustUpload");
     CControlUI* pReady = FindSubControl(L"ReadyUpload");
@@ -110,7 +108,7 @@ UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
     if (HasClass(pReady, L"ListUI")) m_pReadyUpload = static_cast<CListUI*>(pReady);
     if (!HasClass(pMust, L"ListUI") || !HasClass(pStart, L"ButtonUI")) {
         // A skin without them shows an empty page rather than half of one.
-        CLog::Instance()->LogEx(kPluginLogLevel, L"UploadForTax::UploadForTax", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"UploadForTax::UploadForTax", __LINE__, L"%s",
                                 L"the upload skin lacks MustUpload or StartUpdate");
         m_pReadyUpload = nullptr;
         return;
@@ -136,7 +134,7 @@ UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
         m_pStartUpdate->OnEvent += MakeDelegate(this, &UploadForTax::OnPageButtonEvent);
         m_pStartUpdate->SetVisible(bHasUploads && !m_bUploadEach);
         // Files dropped from the shell count as picked, while picking is possible at all.
-        if (HWND hWnd = m_pOwner->GetHWND()) ::DragAcceptFiles(hWnd, TRUE);
+        if (HWND hWnd = m_host.GetHWND()) ::DragAcceptFiles(hWnd, TRUE);
     }
     if (bHasUploads && GetCompletionState() == kCompletionAllDone && !m_bUploadEach) {
         m_pStartUpdate->SetEnabled(false);
@@ -420,7 +418,7 @@ bool UploadForTax::OnPageButtonEvent(void* pEvent)
         if (bStart) StartUpdate(pSender);
         else Reselect(pSender);
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"UploadForTax::OnPageButtonEvent", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"UploadForTax::OnPageButtonEvent", __LINE__, L"%s",
                                 L"page action failed");
     }
     return false;
@@ -465,7 +463,7 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         const ChannelReportBatch batch;
         for (UploadDetail* pRow : AllRequiredRows()) pRow->RefreshState();
     }
-    m_pOwner->UpdateCompletion();
+    m_host.OnCompletionChanged();
     if (!m_bUploadEach) {
         if (m_bReUpload) ShowReUploadNotice();
         else pSender->SetVisible(false);

@@ -8,7 +8,7 @@
 
 class CActivityInfo;
 class CUploadFileInfo;
-class DetailWindow;
+class IPageHost;
 class ManSelectDetail;
 class UploadDetail;
 
@@ -21,11 +21,11 @@ class UploadDetail;
 // Files dropped from the shell on a required row or on the free list count as picked.
 class UploadForTax : public DuiLib::CVerticalLayoutUI, public IPage, public IFileDropTarget {
 public:
-    UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity);
+    explicit UploadForTax(IPageHost& host);
     ~UploadForTax() override;
 
     // The page table's entry.
-    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+    static std::unique_ptr<IPage> Create(IPageHost& host);
 
     DuiLib::CControlUI* GetControl() override { return this; }
     LPVOID GetInterface(LPCTSTR pstrName) override;
@@ -42,7 +42,7 @@ public:
     bool OnPageButtonEvent(void* pEvent);
 
     // For the rows.
-    DetailWindow* GetOwner() const { return m_pOwner; }
+    IPageHost& GetHost() const { return m_host; }
     const CActivityInfo* GetActivity() const { return m_pActivity; }
     int GetFreeRequirementId() const { return m_nFreeRequirementId; }
     const BaseLib::CTString& GetFreeExt() const { return m_strFreeExt; }
@@ -85,7 +85,7 @@ private:
     void FitListsToRows();
     void DropOnFreeList(const std::vector<BaseLib::CTString>& paths);
 
-    DetailWindow* m_pOwner;            // not owned
+    IPageHost& m_host;
     CActivityInfo* m_pActivity;        // the window's record; not owned, never changed here
     int m_nFreeRequirementId = -1;
     int m_nMaxFiles = -1;              // -1: there is no free-upload area

@@ -3,10 +3,7 @@
 // plug-in's log and recognise these events by tag and number, not by the source line that
 // happens to write them. Every other line logs __LINE__.
 
-#include "BaseLib/CLog.h"
-
-// FIXME: the upload page's files still name the level this way.
-constexpr int kPluginLogLevel = CLog::kLevel;
+// Every line is logged at CLog::kLevel.
 
 // "CQuillbox::CQuillbox": the channel library or its export is missing.
 constexpr int kLogLineMissingChannel = 18;

@@ -39,10 +39,6 @@ public:
     void BuildPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile) override;
     void OnCompletionChanged() override { UpdateCompletion(); }
 
-    // Combines the completion states of the download, upload and form pages and reports
-    // them. Pages and rows call it after every successful transfer or report.
-    // FIXME: public only while the upload page reaches its window directly.
-    void UpdateCompletion();
 
     // Creates the native window (caption "信息报送"). While this runs the caller owns the
     // object, also when the creation fails half-way; afterwards the native window does.
@@ -62,6 +58,9 @@ protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Combines the completion states of the download, upload and form pages and reports
+    // them: once the pages are built, and whenever a page says its completion changed.
+    void UpdateCompletion();
     void DeferClose(UINT code);
     void Initialize();
     bool SubscribeWindowButtons();

@@ -1,7 +1,5 @@
 #include "window/ListRow.h"
 #include "BaseLib/CLog.h"
-#include "reader/DLL.h"
-#include "reader/ModuleFolder.h"
 #include <oleacc.h>
 #include <cwchar>
 #include <exception>
@@ -46,14 +44,6 @@ const CRowStyle CRowStyle::FeedBack  {3, kLabelColor,          nullptr,         
 const CRowStyle CRowStyle::Form      {3, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor,   0};
 const CRowStyle CRowStyle::Upload    {5, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor,   0};
 const CRowStyle CRowStyle::ManSelect {3, kLabelColor,          nullptr,               5,   false, 26,  L"{u}%s{u}",     kLabelColor,   2};
-
-IChannelProxy* ListRow::LoadRowChannel(std::unique_ptr<DLL>& pChannelDll, const wchar_t* pstrPath)
-{
-    pChannelDll = std::make_unique<DLL>(pstrPath != nullptr ? pstrPath : GetChannelLibraryPath().GetData());
-    if (!pChannelDll->IsLoaded()) return nullptr;
-    auto getProxy = reinterpret_cast<GetChannelProxyFn>(reinterpret_cast<void*>(pChannelDll->GetExport("GetChannelProxy")));
-    return getProxy ? getProxy() : nullptr;
-}
 
 void ListRow::ShowMissingChannelMessage()
 {

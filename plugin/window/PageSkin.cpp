@@ -1,6 +1,5 @@
 #include "window/PageSkin.h"
 #include "BaseLib/BaseLib.h"
-#include "window/DetailWindow.h"
 
 void AddPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile, DuiLib::IDialogBuilderCallback* pCallback,
                  DuiLib::CPaintManagerUI* pManager)
@@ -10,9 +9,4 @@ void AddPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile, DuiLib::IDia
     DuiLib::CControlUI* pRoot = builder.Create(strSkin.GetData(), nullptr, pCallback, pManager);
     if (pRoot != nullptr) pPage->Add(pRoot);
     else pPage->RemoveAll();
-}
-
-void AddPageSkin(DuiLib::CContainerUI* pPage, DetailWindow* pOwner, LPCTSTR pstrSkinFile)
-{
-    pOwner->BuildPageSkin(pPage, pstrSkinFile);
 }

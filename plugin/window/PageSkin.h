@@ -3,10 +3,6 @@
 // window's builder callback (the plug-in's own controls) and its paint manager.
 #include "DuiLib/UIlib.h"
 
-class DetailWindow;
-
 // Builds the skin and adds its root to pPage; a missing or broken skin leaves the page empty.
 void AddPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile, DuiLib::IDialogBuilderCallback* pCallback,
                  DuiLib::CPaintManagerUI* pManager);
-// FIXME: the upload page still reaches its window this way; it goes with IPageHost.
-void AddPageSkin(DuiLib::CContainerUI* pPage, DetailWindow* pOwner, LPCTSTR pstrSkinFile);
