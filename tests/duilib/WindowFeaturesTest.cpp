@@ -124,6 +124,27 @@ TEST_F(SkinWindowTest, AnOwnedPopupKeepsItsOwnKeys)
     TestDriver::PumpPending();
 }
 
+TEST_F(SkinWindowTest, TheFocusMarkShowsAfterAKeyAndGoesWithAClick)
+{
+    SkinWindow& w = OpenSkin(LR"(<Window size="200,100" bkcolor="#FFFFFFFF"><VerticalLayout>
+        <Button name="one" height="40" bkcolor="#FFFFFFFF"/><Button name="two" height="40" bkcolor="#FFFFFFFF"/>
+        </VerticalLayout></Window>)");
+    auto marked = [&](LPCTSTR name) {
+        return TestDriver::Render(w.GetHWND()).CountNot(w.Find(name)->GetPos(), 0xFFFFFF) > 0;
+    };
+    ASSERT_TRUE(TestDriver::Click(w.Find(L"one")));
+    TestDriver::PumpPending();
+    ASSERT_EQ(w.Manager().GetFocus(), w.Find(L"one"));
+    EXPECT_FALSE(marked(L"one")) << "a click focuses without a mark";
+    ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_TAB, 0);
+    TestDriver::PumpPending();
+    ASSERT_EQ(w.Manager().GetFocus(), w.Find(L"two"));
+    EXPECT_TRUE(marked(L"two")) << "the keyboard user sees where the focus went";
+    ASSERT_TRUE(TestDriver::Click(w.Find(L"one")));
+    TestDriver::PumpPending();
+    EXPECT_FALSE(marked(L"one"));
+}
+
 TEST_F(SkinWindowTest, EditScrolledOutOfItsContainerIsHidden)
 {
     SkinWindow& w = OpenSkin(LR"(<Window size="300,200"><VerticalLayout>

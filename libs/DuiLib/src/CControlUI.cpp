@@ -352,7 +352,8 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
     PaintText(hDC);
     PaintBorder(hDC);
     // A keyboard user must see where the focus is, also on controls the skin gives no focus look.
-    if (m_bFocused && !GetFocusBorderColor() && (GetControlFlags() & UIFLAG_TABSTOP)) {
+    if (m_bFocused && m_pManager && m_pManager->ShowsFocusCues() && !GetFocusBorderColor() &&
+        (GetControlFlags() & UIFLAG_TABSTOP)) {
         RECT rc = m_rcItem;
         ::InflateRect(&rc, -2, -2);
         if (rc.right > rc.left && rc.bottom > rc.top) ::DrawFocusRect(hDC, &rc);

@@ -172,6 +172,9 @@ struct CPaintManagerUI::Impl {
     bool deferredPosted = false;
     bool mouseTracking = false;
     bool accessibleClients = false; // some client asked for the tree: events are worth sending
+    // As in the system's own dialogs, the focus mark shows once the keyboard is used and
+    // goes again with the next mouse click.
+    bool focusCues = false;
     // Marshalling the tree to a client needs COM on the window's thread for as long as the
     // client may call; taken on the first request, given back with the window's manager.
     std::unique_ptr<Handles::com_apartment> apartment;
@@ -913,10 +916,21 @@ void CPaintManagerUI::PaintTo(HDC hDC, const RECT& rcPaint)
              rcPaint.left, rcPaint.top, SRCCOPY);
 }
 
+bool CPaintManagerUI::ShowsFocusCues() const { return m_pImpl->focusCues; }
+
+void CPaintManagerUI::SetFocusCues(bool bShow)
+{
+    Impl& d = *m_pImpl;
+    if (d.focusCues == bShow) return;
+    d.focusCues = bShow;
+    if (d.pFocus) d.pFocus->Invalidate();
+}
+
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
     Impl& d = *m_pImpl;
     if (uMsg != WM_KEYDOWN) return false;
+    SetFocusCues(true);
     if (wParam == VK_TAB) return SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
     if (wParam == VK_RETURN && d.pFocus && (d.pFocus->GetControlFlags() & UIFLAG_WANTRETURN)) return false;
     if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
@@ -960,10 +974,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_MOUSEHOVER: OnMouseHover(pt, wParam, lParam); return true;
     case WM_MOUSELEAVE: OnMouseLeave(); return true;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: return OnButtonDown(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt, wParam, lParam);
+    case WM_LBUTTONDBLCLK: SetFocusCues(false); return OnButtonDown(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt, wParam, lParam);
     case WM_LBUTTONUP: return OnButtonUp(pt, wParam, lParam);
     case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); return false;
-    case WM_RBUTTONDOWN: return DeliverAt(UIEVENT_RBUTTONDOWN, pt, wParam, lParam);
+    case WM_RBUTTONDOWN: SetFocusCues(false); return DeliverAt(UIEVENT_RBUTTONDOWN, pt, wParam, lParam);
     case WM_CONTEXTMENU: ::ScreenToClient(d.hWnd, &pt); return DeliverAt(UIEVENT_CONTEXTMENU, pt, wParam, lParam);
     case WM_MOUSEWHEEL: {
         ::ScreenToClient(d.hWnd, &pt);
@@ -972,9 +986,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     case WM_SETCURSOR: return OnSetCursor(wParam, lParam, lRes);
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: SetFocusCues(true); return OnKey(uMsg, wParam, lParam);
     case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN: return OnKey(uMsg, wParam, lParam);
+    case WM_CHAR: return OnKey(uMsg, wParam, lParam);
     case WM_COMMAND: return OnNativeCommand(wParam, lParam);
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) != OBJID_CLIENT || !d.pRoot) return false;

@@ -63,6 +63,9 @@ public:
 
     CControlUI* GetFocus() const;
     void SetFocus(CControlUI* pControl);
+    // Whether the focused control shows its focus mark: after a key, until the next click.
+    bool ShowsFocusCues() const;
+    void SetFocusCues(bool bShow);
     // Moves the focus to the next (or previous) tab stop in tree order and scrolls it into view.
     bool SetNextTabControl(bool bForward = true);
     // Scrolls every scrolling container around the control until the control is in its view.
