@@ -7,11 +7,12 @@
 #include "UniqueHandle.h"
 #include "reader/IChannelProxy.h"
 #include "reader/IReader.h"
+#include "reader/PluginLibrary.h"
 #include <windows.h>
 #include <cstdio>
 
 struct PluginBeside {
-    Handles::unique_hmodule plugin;
+    PluginLibrary plugin;
     Handles::unique_hmodule channel;
     GetReaderFn getReader = nullptr;
     IChannelProxy* proxy = nullptr;
@@ -19,8 +20,8 @@ struct PluginBeside {
     // False, with a line on stderr naming the missing library, when either cannot be used.
     bool Load(const wchar_t* pstrBench)
     {
-        plugin = Handles::LoadLibraryBeside((TestUtil::ExeFolder() + L"\\Quillbox.dll").c_str());
-        if (plugin) getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")));
+        plugin = PluginLibrary::InFolder(TestUtil::ExeFolder());
+        getReader = plugin.GetReaderEntry();
         if (getReader == nullptr) {
             fwprintf(stderr, L"%ls: no Quillbox.dll beside the benchmark\n", pstrBench);
             return false;

@@ -9,6 +9,7 @@
 #include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
+#include "reader/PluginLibrary.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -201,14 +202,14 @@ int Run(int argc, wchar_t** argv)
     // Empty when the host's own path is unknown: the plug-in is then not loaded at all,
     // rather than from the current drive's root or the search path.
     const std::wstring path = Handles::ModuleSibling(nullptr, L"Quillbox.dll");
-    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside(path.c_str());
-    if (!plugin) {
-        const DWORD error = ::GetLastError();
+    const PluginLibrary plugin = PluginLibrary::FromPath(path);
+    if (!plugin.IsLoaded()) {
+        const DWORD error = plugin.GetError();
         Report(options, L"cannot load " + (path.empty() ? std::wstring(L"Quillbox.dll beside the host") : path) +
                             L" (error " + std::to_wstring(error) + L")");
         return kNoPlugin;
     }
-    auto getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")));
+    const GetReaderFn getReader = plugin.GetReaderEntry();
     if (!getReader) {
         Report(options, L"Quillbox.dll has no GetReader export");
         return kNoExport;

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
+constexpr const wchar_t* kWindowClass = kDetailWindowClass;
 constexpr int kSizes[] = {10, 100, 1000, 3000};
 constexpr int kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
 

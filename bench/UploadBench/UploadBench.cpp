@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"Business Activity Detail Window";
+constexpr const wchar_t* kWindowClass = kDetailWindowClass;
 constexpr size_t kFileBytes = 1 << 20;
 
 std::string FileName(int n)

@@ -6,6 +6,8 @@
 #include "CustomUI/FileIcon.h"
 #include "UniqueHandle.h"
 #include "window/PluginControls.h"
+#include "window/WindowClasses.h"
+#include "window/WindowStyles.h"
 
 using namespace DuiLib;
 
@@ -19,8 +21,8 @@ int RunFileMessageBox(LPCTSTR pstrName, LPCTSTR pstrFolder, CDuiString& strChose
         BaseLib::CTString description;
         description.Format(L"{p}{c #4291b4}名称：{/c}%s{/p}", pstrName ? pstrName : L"");
         ModalMsgBox box(pstrName, description, pstrFolder);
-        if (!box.Create(owner.Get(), L"文件", 0x96C80000, 0x02060000, 0, 0, 0, 0, nullptr)) {
-            CLog::Instance()->LogEx(1, L"ShowFileMessageBox", __LINE__, L"window not created (error %lu)",
+        if (!box.Create(owner.Get(), L"文件", kFileBoxWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0, nullptr)) {
+            CLog::Instance()->LogEx(CLog::kLevel, L"ShowFileMessageBox", __LINE__, L"window not created (error %lu)",
                                     GetLastError());
             return kFileBoxGiveUp;
         }
@@ -69,7 +71,7 @@ ModalMsgBox::~ModalMsgBox() = default;
 
 LPCTSTR ModalMsgBox::GetWindowClassName() const
 {
-    return L"File Message Box";
+    return kFileMessageBoxClass;
 }
 
 void ModalMsgBox::OnFinalMessage(HWND hWnd)

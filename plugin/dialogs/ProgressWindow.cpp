@@ -7,13 +7,12 @@
 #include "data/CFormFileInfo.h"
 #include "data/CUploadFileInfo.h"
 #include "dialogs/CRecordClaim.h"
-#include "reader/DLL.h"
+#include "reader/ChannelRef.h"
 #include "reader/IChannelProxy.h"
-#include "reader/ModuleFolder.h"
+#include "window/WindowClasses.h"
 #include "window/WindowStyles.h"
 
 #include <objbase.h>
-#include <optional>
 #include <vector>
 
 using namespace DuiLib;
@@ -82,14 +81,14 @@ int ProgressWindow::RunModal(const CModalOwner& owner)
         for (int i = 0; i < m_lstUploadBatch.GetSize(); ++i) records.push_back(m_lstUploadBatch.GetAt(i));
         for (int i = 0; i < m_lstFormBatch.GetSize(); ++i) records.push_back(m_lstFormBatch.GetAt(i));
         if (!claim.Take(records)) {
-            CLog::Instance()->LogEx(1, kTag, __LINE__, L"a record is busy in another transfer");
+            CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"a record is busy in another transfer");
             return kTransferFailed;
         }
     } catch (...) {
         return kTransferFailed;
     }
     if (!Create(owner.Get(), L"正在下载...", kPluginWindowStyle, kPluginWindowExStyle, 0, 0, 0, 0, nullptr)) {
-        CLog::Instance()->LogEx(1, kTag, __LINE__, L"window not created (error %lu)", GetLastError());
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"window not created (error %lu)", GetLastError());
         return kTransferFailed;
     }
     CenterWindow();
@@ -128,7 +127,7 @@ double ProgressWindow::GetCloseDelayMs() const
 
 LPCTSTR ProgressWindow::GetWindowClassName() const
 {
-    return L"Progress Detail Window";
+    return kProgressWindowClass;
 }
 
 UINT ProgressWindow::GetClassStyle() const
@@ -180,7 +179,7 @@ void ProgressWindow::StartWorker()
     m_hThread.Reset(ST_CreateThread(nullptr, 0, &ProgressWindow::TransferThreadProc, this, 0, nullptr));
     if (!m_hThread) {
         // Nobody else would ever close the window.
-        CLog::Instance()->LogEx(1, kTag, __LINE__, L"worker not started (error %lu)", GetLastError());
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"worker not started (error %lu)", GetLastError());
         PostMessage(WM_TRANSFER_DONE, 0, 0);
     }
 }
@@ -243,18 +242,17 @@ bool ProgressWindow::RunTransfer(ProgressWindow* pWindow)
 {
     const HWND hWnd = pWindow->GetHWND();
     // Declared first so that it is released only after the post, as the last step.
-    std::optional<DLL> library;
+    ChannelRef channel;
     bool bSucceeded = false;
     try {
-        library.emplace(GetChannelLibraryPath());
-        IChannelProxy* pProxy = library->IsLoaded() ? GetChannelProxy(*library) : nullptr;
-        if (pProxy) {
+        channel = ChannelRef::Load();
+        if (IChannelProxy* pProxy = channel.GetProxy()) {
             bSucceeded = pWindow->CallChannel(pProxy);
         } else {
-            CLog::Instance()->LogEx(1, kTag, __LINE__, L"no channel service (error %lu)", library->GetError());
+            CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"no channel service (error %lu)", channel.GetError());
         }
     } catch (...) {
-        CLog::Instance()->LogEx(1, kTag, __LINE__, L"the transfer threw");
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"the transfer threw");
         bSucceeded = false;
     }
     pWindow->PostDone(hWnd, bSucceeded);

@@ -132,14 +132,14 @@ bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName, const C
     // user turned to.
     if (!owner.MayShow()) return false;
     if (!IsServiceFileName(pstrName)) {
-        CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"refused a name that is not a plain file name");
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"refused a name that is not a plain file name");
         return false;
     }
     // The shell takes paths shorter than MAX_PATH only (Wine's overruns its stack on a longer
     // one).
     const BaseLib::CTString path = JoinPath(pstrFolder, pstrName);
     if (path.IsEmpty() || path.GetLength() >= MAX_PATH) {
-        CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"refused a path that is empty or too long");
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"refused a path that is empty or too long");
         return false;
     }
 
@@ -150,13 +150,13 @@ bool OpenServiceFile(const wchar_t* pstrFolder, const wchar_t* pstrName, const C
     case Verdict::Unavailable: bMayOpen = MayOpenWithoutAttachmentServices(path, pstrName, owner); break;
     }
     if (!bMayOpen) {
-        CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"not opened: %s", path.GetData());
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"not opened: %s", path.GetData());
         return false;
     }
     const auto result = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(owner.Get(), L"open", path, nullptr, pstrFolder, SW_SHOW));
     if (result <= 32) {
-        CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"the shell did not open %s (%d)", path.GetData(),
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"the shell did not open %s (%d)", path.GetData(),
                                 static_cast<int>(result));
         return false;
     }

@@ -2,11 +2,11 @@
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "BaseLib/CTString.h"
-#include "reader/DLL.h"
+#include "reader/ChannelRef.h"
 #include "reader/LogLines.h"
-#include "reader/ModuleFolder.h"
 #include "window/ListRow.h"
 #include "window/PluginControls.h"
+#include "window/WindowClasses.h"
 #include "window/WindowStyles.h"
 #include "UniqueHandle.h"
 #include <cwchar>
@@ -18,7 +18,6 @@ namespace {
 
 const wchar_t kTemplateName[] = L"form.cll";
 const wchar_t kDefinitionName[] = L"form-definition.xml";
-const wchar_t kFormContainerClass[] = L"FormContainer";
 
 // A name inside the form folder: one or more plain names joined by separators, so neither a
 // drive, a root, a stream nor ".." can take it elsewhere.
@@ -62,12 +61,12 @@ CVozadizWnd::CVozadizWnd(LPCTSTR pstrFolder, LPCTSTR pstrDataFileName, int nMode
     const bool bHasData = pstrDataFileName != nullptr && *pstrDataFileName != L'\0';
     CVozadizWnd::ResolveFilePath(bHasData ? pstrDataFileName : kDefinitionName, m_strDataPath);
     if (m_strDataPath.IsEmpty() && bHasData)
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::CVozadizWnd", __LINE__, L"%s",
                                 L"data file name refused: not a name inside the form folder");
     if (!owner.MayShow()) return;
     if (Create(owner.Get(), L"表单编辑", kPluginWindowStyle, kPluginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                CW_USEDEFAULT, CW_USEDEFAULT, nullptr) == nullptr) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::CVozadizWnd", __LINE__,
                                 L"window not created (error %lu)", ::GetLastError());
         return;
     }
@@ -83,7 +82,7 @@ CVozadizWnd::~CVozadizWnd()
 
 LPCTSTR CVozadizWnd::GetWindowClassName() const
 {
-    return L"DuiMainFrame";
+    return kFormWindowClass;
 }
 
 CDuiString CVozadizWnd::GetSkinFolder()
@@ -98,10 +97,7 @@ CDuiString CVozadizWnd::GetSkinFile()
 
 CControlUI* CVozadizWnd::CreateControl(LPCTSTR pstrClass)
 {
-    if (pstrClass == nullptr) return nullptr;
-    // The form container's class is matched without regard to case, as skins have written it.
-    const bool bForm = _wcsicmp(pstrClass, kFormContainerClass) == 0;
-    CControlUI* pControl = CreatePluginControl(bForm ? kFormContainerClass : pstrClass);
+    CControlUI* pControl = CreatePluginControl(pstrClass);
     if (pControl == nullptr) return WindowImplBase::CreateControl(pstrClass);
     if (auto* pForm = static_cast<CFormContainer*>(pControl->GetInterface(L"FormContainer"))) m_pForm = pForm;
     return pControl;
@@ -122,7 +118,7 @@ void CVozadizWnd::Notify(TNotifyUI& msg)
             SetUpForm();
         }
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::Notify", __LINE__, L"%s", L"notification failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::Notify", __LINE__, L"%s", L"notification failed");
     }
 }
 
@@ -147,14 +143,14 @@ void CVozadizWnd::OnOk()
 
 void CVozadizWnd::SetUpForm()
 {
-    std::unique_ptr<DLL> pChannelDll = LoadChannelLibrary();
-    if (!pChannelDll->IsLoaded() || pChannelDll->GetExport("GetChannelProxy") == nullptr) {
+    const ChannelRef channel = ChannelRef::Load();
+    if (!channel.HasProxyExport()) {
         ListRow::ShowMissingChannelMessage();
         return;
     }
-    IChannelProxy* pProxy = GetChannelProxy(*pChannelDll);
+    IChannelProxy* pProxy = channel.GetProxy();
     if (pProxy == nullptr) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::Notify", kLogLineFormWindowNoChannel, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::Notify", kLogLineFormWindowNoChannel, L"%s",
                                 L"加载渠道失败");
         return;
     }
@@ -201,7 +197,7 @@ LRESULT CVozadizWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         static_cast<void>(m_pForm->FireEvent(pTag, wParam, lParam, nCode));
         bHandled = TRUE;
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CVozadizWnd::HandleCustomMessage", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CVozadizWnd::HandleCustomMessage", __LINE__, L"%s",
                                 L"form event failed");
     }
     return 0;

@@ -3,9 +3,8 @@
 #include "pages/DownloadSteps.h"
 #include "data/CActivityInfo.h"
 #include "dialogs/ModalMsgBox.h"
-#include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include <cwchar>
@@ -16,15 +15,13 @@ const wchar_t DownloadDetail::kInterface[] = L"DownloadDetail";
 
 DownloadDetail::DownloadDetail(DownloadForTax* pPage, const CDownLoadFileInfo* pSource) : m_pPage(pPage)
 {
-    m_pProxy = ListRow::LoadRowChannel(m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     // Without the channel the row still shows its columns, for an empty record.
     if (m_pProxy != nullptr) m_info.CopyFrom(pSource);
 }
 
-DownloadDetail::~DownloadDetail()
-{
-    m_pChannelDll.reset();
-}
+DownloadDetail::~DownloadDetail() = default;
 
 LPVOID DownloadDetail::GetInterface(LPCTSTR pstrName)
 {
@@ -96,7 +93,7 @@ void DownloadDetail::DownloadAction()
 
 void DownloadDetail::UpdateCompletion()
 {
-    if (DetailWindow* pOwner = m_pPage->GetOwner()) pOwner->UpdateCompletion();
+    m_pPage->GetHost().OnCompletionChanged();
 }
 
 void DownloadDetail::OpenAndReport(const CModalOwner& owner)

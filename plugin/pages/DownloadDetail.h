@@ -2,10 +2,10 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CDownLoadFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "reader/ChannelRef.h"
 #include <memory>
 
 class CModalOwner;
-class DLL;
 class DownloadForTax;
 class IChannelProxy;
 
@@ -36,8 +36,8 @@ private:
     void Report(int nEvent);
     void UpdateCompletion();
 
-    std::unique_ptr<DLL> m_pChannelDll;
-    IChannelProxy* m_pProxy = nullptr; // owned by the channel service
+    ChannelRef m_channel;                 // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;    // m_channel's
     CDownLoadFileInfo m_info;
     DownloadForTax* m_pPage;           // owns the list that holds the row
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

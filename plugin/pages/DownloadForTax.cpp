@@ -3,8 +3,7 @@
 #include "pages/DownloadDetail.h"
 #include "BaseLib/BaseLib.h"
 #include "data/CActivityInfo.h"
-#include "window/DetailWindow.h"
-#include "window/PageSkin.h"
+#include "pages/IPageHost.h"
 
 using namespace DuiLib;
 
@@ -15,14 +14,12 @@ const wchar_t kListName[] = L"TaxFiles";
 
 } // namespace
 
-IPage* DownloadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+std::unique_ptr<IPage> DownloadForTax::Create(IPageHost& host)
 {
-    if (pActivity == nullptr) return nullptr;
-    return new DownloadForTax(pActivity, pWindow);
+    return std::make_unique<DownloadForTax>(host);
 }
 
-DownloadForTax::DownloadForTax(CActivityInfo* pActivity, DetailWindow* pOwner)
-    : m_pActivity(pActivity), m_pOwner(pOwner)
+DownloadForTax::DownloadForTax(IPageHost& host) : m_host(host), m_pActivity(&host.GetActivity())
 {
 }
 
@@ -31,7 +28,7 @@ DownloadForTax::~DownloadForTax() = default;
 void DownloadForTax::DoInit()
 {
     SetAttribute(L"vscrollbar", L"true");
-    AddPageSkin(this, m_pOwner, kSkinFile, GetManager());
+    m_host.BuildPageSkin(this, kSkinFile);
 
     CListUI* pList = FindList();
     if (pList != nullptr && m_pActivity != nullptr) {

@@ -1,20 +1,21 @@
 #pragma once
 #include "DuiLib/UIlib.h"
 #include "pages/IPage.h"
+#include <memory>
 
 class CActivityInfo;
-class DetailWindow;
+class IPageHost;
 
 // The tax-patch page: one DownloadDetail row per download record of the activity in TaxFiles
 // (an empty record for a null entry), built when DuiLib initialises the page. It counts its
 // downloaded rows for the activity's completion.
 class DownloadForTax : public DuiLib::CVerticalLayoutUI, public IPage {
 public:
-    DownloadForTax(CActivityInfo* pActivity, DetailWindow* pOwner);
+    explicit DownloadForTax(IPageHost& host);
     ~DownloadForTax() override;
 
     // The page table's entry.
-    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+    static std::unique_ptr<IPage> Create(IPageHost& host);
 
     DuiLib::CControlUI* GetControl() override { return this; }
     // All done when every row is downloaded (or there is none), nothing when none is, partly
@@ -24,11 +25,11 @@ public:
 
     // For the rows.
     CActivityInfo* GetActivity() const { return m_pActivity; }
-    DetailWindow* GetOwner() const { return m_pOwner; }
+    IPageHost& GetHost() const { return m_host; }
 
 private:
     DuiLib::CListUI* FindList();
 
-    CActivityInfo* m_pActivity; // the window's record; not owned, never changed here
-    DetailWindow* m_pOwner;     // not owned
+    IPageHost& m_host;
+    CActivityInfo* m_pActivity; // the host's record, never changed here
 };

@@ -51,7 +51,7 @@ int DownloadSteps::Choose(CDownLoadFileInfo& info, LPCTSTR pstrShownName, const 
 bool DownloadSteps::Fetch(CDownLoadFileInfo& info, int nContextCode, const CModalOwner& owner)
 {
     if (!IsServiceFileName(info.m_strFileName)) {
-        CLog::Instance()->LogEx(kPluginLogLevel, kTag, __LINE__, L"id=%d: the file name is not a plain name",
+        CLog::Instance()->LogEx(CLog::kLevel, kTag, __LINE__, L"id=%d: the file name is not a plain name",
                                 info.m_nId);
         owner.MessageBox(kInvalidFileNameText, SMB_ERROR);
         return false;

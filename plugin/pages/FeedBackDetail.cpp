@@ -3,7 +3,6 @@
 #include "pages/FeedBackForTax.h"
 #include "data/CActivityInfo.h"
 #include "dialogs/ModalMsgBox.h"
-#include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
@@ -14,7 +13,8 @@ const wchar_t FeedBackDetail::kFirstLink[] = L"downfeed";
 
 FeedBackDetail::FeedBackDetail(FeedBackForTax* pPage, const CFeedBackFileInfo* pSource) : m_pPage(pPage)
 {
-    m_pProxy = ListRow::LoadRowChannel(m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     if (m_pProxy == nullptr) {
         m_pPage->ShowMissingChannelOnce();
         return;
@@ -34,10 +34,7 @@ FeedBackDetail::FeedBackDetail(FeedBackForTax* pPage, const CFeedBackFileInfo* p
     SetFixedHeight(CRowStyle::FeedBack.nFixedHeight);
 }
 
-FeedBackDetail::~FeedBackDetail()
-{
-    m_pChannelDll.reset();
-}
+FeedBackDetail::~FeedBackDetail() = default;
 
 void FeedBackDetail::RefreshState()
 {

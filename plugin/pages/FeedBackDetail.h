@@ -2,9 +2,9 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CFeedBackFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "reader/ChannelRef.h"
 #include <memory>
 
-class DLL;
 class FeedBackForTax;
 class IChannelProxy;
 
@@ -29,8 +29,8 @@ private:
     void OpenAction();
     void DownloadAction();
 
-    std::unique_ptr<DLL> m_pChannelDll;
-    IChannelProxy* m_pProxy = nullptr; // owned by the channel service
+    ChannelRef m_channel;                 // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;    // m_channel's
     CFeedBackFileInfo m_info;
     FeedBackForTax* m_pPage;           // owns the list that holds the row
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

@@ -4,9 +4,8 @@
 #include "BaseLib/BaseLib.h"
 #include "data/CActivityInfo.h"
 #include "data/CFeedBackInfo.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
-#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -31,16 +30,15 @@ void ShowEmptyNotice(CListUI* pList)
 
 } // namespace
 
-IPage* FeedBackForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+std::unique_ptr<IPage> FeedBackForTax::Create(IPageHost& host)
 {
-    if (pActivity == nullptr) return nullptr;
-    return new FeedBackForTax(pWindow, pActivity);
+    return std::make_unique<FeedBackForTax>(host);
 }
 
-FeedBackForTax::FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity) : m_pActivity(pActivity)
+FeedBackForTax::FeedBackForTax(IPageHost& host) : m_pActivity(&host.GetActivity())
 {
     SetAttribute(L"autofixed", L"true");
-    AddPageSkin(this, pOwner, kSkinFile);
+    host.BuildPageSkin(this, kSkinFile);
 
     CControlUI* pList = FindSubControl(kListName);
     if (!HasClass(pList, L"ListUI") || m_pActivity == nullptr) return;

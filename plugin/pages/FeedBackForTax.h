@@ -1,9 +1,10 @@
 #pragma once
 #include "DuiLib/UIlib.h"
 #include "pages/IPage.h"
+#include <memory>
 
 class CActivityInfo;
-class DetailWindow;
+class IPageHost;
 
 // The feedback page: one FeedBackDetail row in FeedBack for every file of every feedback
 // group, in group and file order; empty groups and empty entries get none, and a list left
@@ -11,11 +12,11 @@ class DetailWindow;
 // completion.
 class FeedBackForTax : public DuiLib::CVerticalLayoutUI, public IPage {
 public:
-    FeedBackForTax(DetailWindow* pOwner, CActivityInfo* pActivity);
+    explicit FeedBackForTax(IPageHost& host);
     ~FeedBackForTax() override;
 
     // The page table's entry.
-    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+    static std::unique_ptr<IPage> Create(IPageHost& host);
 
     DuiLib::CControlUI* GetControl() override { return this; }
     void DoInit() override;
@@ -26,6 +27,6 @@ public:
     void ShowMissingChannelOnce();
 
 private:
-    CActivityInfo* m_pActivity; // the window's record; not owned, never changed here
+    CActivityInfo* m_pActivity; // the host's record, never changed here
     bool m_bMissingChannelShown = false;
 };

@@ -7,10 +7,9 @@
 #include "data/CActivityInfo.h"
 #include "dialogs/ProgressWindow.h"
 #include "MsgBox/SMessageBoxEx.h"
-#include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
 #include "reader/LogLines.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include <shlwapi.h>
@@ -45,15 +44,16 @@ bool IsExistingFile(LPCTSTR pstrPath)
 
 FormDetail::FormDetail(FormDetailLogic* pPage, const CFormFileInfo* pSource) : m_pPage(pPage)
 {
-    m_pProxy = ListRow::LoadRowChannel(m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     // Without the library or its export the row stays empty; a library that answers no proxy
     // still gets a full row, which then tells the service nothing.
-    if (!m_pChannelDll->IsLoaded() || m_pChannelDll->GetError() != 0) return;
+    if (!m_channel.HasProxyExport()) return;
     m_info.CopyFrom(pSource);
     // A data file name from the service is joined to the form folder: one with path parts is
     // treated as missing, never opened or reported.
     if (!m_info.m_strFileName.IsEmpty() && !IsPlainLeafName(m_info.m_strFileName)) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"FormDetail::FormDetail", __LINE__,
+        CLog::Instance()->LogEx(CLog::kLevel, L"FormDetail::FormDetail", __LINE__,
                                 L"id=%d: data file name is not a plain name", m_info.m_nId);
         m_info.m_strFileName.Empty();
     }
@@ -68,10 +68,7 @@ FormDetail::FormDetail(FormDetailLogic* pPage, const CFormFileInfo* pSource) : m
     SetFixedHeight(CRowStyle::Form.nFixedHeight);
 }
 
-FormDetail::~FormDetail()
-{
-    m_pChannelDll.reset();
-}
+FormDetail::~FormDetail() = default;
 
 LPVOID FormDetail::GetInterface(LPCTSTR pstrName)
 {
@@ -157,7 +154,7 @@ void FormDetail::UpdateFile()
     const BaseLib::CTString strPath = DataPath();
     if (!IsExistingFile(strPath)) return;
     m_pProxy->SaveFormFile(strPath, &m_info);
-    CLog::Instance()->LogEx(kPluginLogLevel, L"FormDetail::UpdateFile", kLogLineFormSaved, L"id=%d,state=%d",
+    CLog::Instance()->LogEx(CLog::kLevel, L"FormDetail::UpdateFile", kLogLineFormSaved, L"id=%d,state=%d",
                             m_info.m_nId, m_info.m_nState);
     m_pProxy->UpdateFileState(m_info.m_nId, m_info.m_nState, m_info.m_strReportInfo, kFileStateForm);
 }
@@ -176,7 +173,7 @@ void FormDetail::ReportOne()
     m_pNameLabel->SetText(m_info.m_strDisplayName);
     m_pInfoLabel->SetText(m_info.m_strReportInfo);
     RefreshState();
-    m_pPage->GetOwner()->UpdateCompletion();
+    m_pPage->GetHost().OnCompletionChanged();
 }
 
 bool FormDetail::OnActionEvent(void* pEvent)

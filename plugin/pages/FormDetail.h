@@ -2,10 +2,10 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CFormFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "reader/ChannelRef.h"
 #include <memory>
 
 class CModalOwner;
-class DLL;
 class FormDetailLogic;
 class IChannelProxy;
 
@@ -52,8 +52,8 @@ private:
     [[nodiscard]] bool FetchData(const CModalOwner& owner);
     BaseLib::CTString DataPath() const;
 
-    std::unique_ptr<DLL> m_pChannelDll;
-    IChannelProxy* m_pProxy = nullptr; // owned by the channel service
+    ChannelRef m_channel;                 // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;    // m_channel's
     CFormFileInfo m_info;
     FormDetailLogic* m_pPage;          // owns the list that holds the row
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

@@ -9,12 +9,11 @@
 #include "dialogs/ProgressWindow.h"
 #include "MsgBox/SMessageBoxEx.h"
 #include "reader/LogLines.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "pages/RowMessages.h"
 #include "window/ModalOwner.h"
 #include "window/RepeatNotice.h"
 #include <set>
-#include "window/PageSkin.h"
 
 using namespace DuiLib;
 
@@ -30,24 +29,23 @@ const wchar_t kNotFilledText[] = L"您有未填写表单";
 constexpr int kRequirementReReport = 100;
 constexpr int kRequirementReportAll = 101;
 
-bool IsSwitchOn(const BaseLib::CTString& fileType)
+// "0", "01" and "1" switch a form requirement on; the upload page does not take "1".
+bool IsSwitchOnAsZeroOrOne(const BaseLib::CTString& fileType)
 {
     return fileType == L"0" || fileType == L"01" || fileType == L"1";
 }
 
 } // namespace
 
-IPage* FormDetailLogic::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+std::unique_ptr<IPage> FormDetailLogic::Create(IPageHost& host)
 {
-    if (pWindow == nullptr || pActivity == nullptr) return nullptr;
-    return new FormDetailLogic(pWindow, pActivity);
+    return std::make_unique<FormDetailLogic>(host);
 }
 
-FormDetailLogic::FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity)
-    : m_pOwner(pOwner), m_pActivity(pActivity)
+FormDetailLogic::FormDetailLogic(IPageHost& host) : m_host(host), m_pActivity(&host.GetActivity())
 {
     SetAttribute(L"bordercolor", L"#ffe3e3e3");
-    AddPageSkin(this, pOwner, kSkinFile);
+    m_host.BuildPageSkin(this, kSkinFile);
 
     CControlUI* pButton = FindSubControl(L"BtnUpload");
     CControlUI* pList = FindSubControl(L"PlayerTables");
@@ -81,7 +79,7 @@ bool FormDetailLogic::ApplyRequirement(int nType, LPCTSTR pstrParams)
 {
     CParamsDocument document;
     if (!document.Parse(pstrParams)) return false;
-    const bool bOn = IsSwitchOn(document.GetText("fileType"));
+    const bool bOn = IsSwitchOnAsZeroOrOne(document.GetText("fileType"));
     if (nType == kRequirementReReport) m_bReReport = bOn;
     else if (nType == kRequirementReportAll) m_bReportEach = !bOn;
     return true;
@@ -205,7 +203,7 @@ bool FormDetailLogic::ReportAll()
         m_pReportAll->SetEnabled(bLeft);
         if (!bLeft && !m_bReReport) m_pReportAll->SetVisible(false);
     }
-    m_pOwner->UpdateCompletion();
+    m_host.OnCompletionChanged();
     return true;
 }
 
@@ -228,7 +226,7 @@ bool FormDetailLogic::OnPageButtonEvent(void* pEvent)
             return false;
         }
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"FormDetailLogic::OnPageButtonEvent", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"FormDetailLogic::OnPageButtonEvent", __LINE__, L"%s",
                                 L"page action failed");
         return false;
     }

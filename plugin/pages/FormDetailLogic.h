@@ -6,7 +6,7 @@
 
 class CActivityInfo;
 class CFormFileInfo;
-class DetailWindow;
+class IPageHost;
 class FormDetail;
 
 // The form page: one FormDetail row per form of the activity in PlayerTables, BtnUpload to
@@ -15,11 +15,11 @@ class FormDetail;
 // again, type 101 replaces the rows' own report buttons by BtnUpload.
 class FormDetailLogic : public DuiLib::CVerticalLayoutUI, public IPage {
 public:
-    FormDetailLogic(DetailWindow* pOwner, CActivityInfo* pActivity);
+    explicit FormDetailLogic(IPageHost& host);
     ~FormDetailLogic() override;
 
     // The page table's entry.
-    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+    static std::unique_ptr<IPage> Create(IPageHost& host);
 
     DuiLib::CControlUI* GetControl() override { return this; }
     int GetCompletionState() override;
@@ -35,7 +35,7 @@ public:
     bool OnPageButtonEvent(void* pEvent);
 
     // For the rows.
-    DetailWindow* GetOwner() const { return m_pOwner; }
+    IPageHost& GetHost() const { return m_host; }
     CActivityInfo* GetActivity() const { return m_pActivity; }
     bool IsReReport() const { return m_bReReport; }
     bool IsReportEach() const { return m_bReportEach; }
@@ -51,8 +51,8 @@ private:
     // A running transfer holds the record of a row.
     bool IsAnyRowBusy() const;
 
-    DetailWindow* m_pOwner;       // not owned
-    CActivityInfo* m_pActivity;   // the window's record; not owned, never changed here
+    IPageHost& m_host;
+    CActivityInfo* m_pActivity;   // the host's record, never changed here
     bool m_bReReport = false;
     bool m_bReportEach = true;
     DuiLib::CListUI* m_pList = nullptr;         // PlayerTables, in the page's tree

@@ -1,6 +1,6 @@
 #pragma once
-// What the activity window needs of a requirement page. A page is a control of its own
-// (the window's tab layout owns it) that also implements this interface.
+// What the activity window needs of a requirement page. A page is a control of its own that
+// also implements this interface; the window's tab layout owns it once it was added.
 #include "window/CompletionReport.h"
 
 namespace DuiLib {
@@ -19,7 +19,6 @@ public:
     // user and the channel service here.
     virtual void OnClosing() {}
 
-protected:
-    // The control tree destroys the page.
-    ~IPage() = default;
+    // A page that was never added is destroyed through this interface.
+    virtual ~IPage() = default;
 };

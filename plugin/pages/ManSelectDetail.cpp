@@ -8,10 +8,9 @@
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/ServiceFileOpener.h"
 #include "MsgBox/SMessageBoxEx.h"
-#include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
 #include "reader/LogLines.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include <cwchar>
@@ -29,13 +28,14 @@ const wchar_t kShellOpen[] = L"shellopen";
 
 ManSelectDetail::ManSelectDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) : m_pPage(pPage)
 {
-    m_pProxy = ListRow::LoadRowChannel(m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     if (m_pProxy == nullptr) return;
     if (pSource != nullptr) {
         m_info.CopyFrom(pSource);
         m_bNameRefused = RefuseServiceFileName(m_info, L"ManSelectDetail::ManSelectDetail");
     } else {
-        m_info.m_nTaskId = pPage->GetOwner()->GetActivityNumber();
+        m_info.m_nTaskId = pPage->GetHost().GetActivityNumber();
         m_info.m_nRequirementId = pPage->GetFreeRequirementId();
     }
     CRowParts parts = ListRow::BuildRowChildren(this, CRowStyle::ManSelect);
@@ -47,10 +47,7 @@ ManSelectDetail::ManSelectDetail(UploadForTax* pPage, const CUploadFileInfo* pSo
     SetFixedHeight(CRowStyle::ManSelect.nFixedHeight);
 }
 
-ManSelectDetail::~ManSelectDetail()
-{
-    m_pChannelDll.reset();
-}
+ManSelectDetail::~ManSelectDetail() = default;
 
 LPVOID ManSelectDetail::GetInterface(LPCTSTR pstrName)
 {

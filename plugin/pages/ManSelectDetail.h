@@ -2,9 +2,9 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CUploadFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "reader/ChannelRef.h"
 #include <memory>
 
-class DLL;
 class IChannelProxy;
 class UploadForTax;
 struct CUploadChoice;
@@ -41,8 +41,8 @@ private:
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
     void ShowPath(LPCTSTR pstrText);
 
-    std::unique_ptr<DLL> m_pChannelDll;
-    IChannelProxy* m_pProxy = nullptr;  // owned by the channel service
+    ChannelRef m_channel;               // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;  // m_channel's
     DuiLib::CLabelUI* m_pStateLabel = nullptr;
     DuiLib::CLabelUI* m_pInfoLabel = nullptr;
     DuiLib::CLabelUI* m_pPathLabel = nullptr;

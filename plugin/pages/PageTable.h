@@ -3,17 +3,18 @@
 // one entry in PageTable.cpp.
 #include <windows.h>
 #include <cstddef>
+#include <memory>
 
 class CActivityInfo;
-class DetailWindow;
 class IPage;
+class IPageHost;
 
 struct PageKind {
     LPCTSTR pstrOption;                                  // the tab's option in the window's skin
     bool (*pfnHasRecords)(CActivityInfo& activity);      // whether the activity needs the page
-    // Builds the page for the window's own record; null when it cannot. Null for a kind
-    // whose page does not exist.
-    IPage* (*pfnCreate)(DetailWindow* pWindow, CActivityInfo* pActivity);
+    // Builds the page for the host's record; null when it cannot. Null for a kind whose page
+    // does not exist. The caller owns the page until the window's tab layout has taken it.
+    std::unique_ptr<IPage> (*pfnCreate)(IPageHost& host);
     bool bCountsForCompletion;                           // taken into the activity's completion
 };
 

@@ -81,7 +81,7 @@ bool CheckDroppedFile(const CUploadChoice& choice, const CUploadFileInfo* pRequi
 bool RefuseServiceFileName(CUploadFileInfo& info, const wchar_t* pstrTag)
 {
     if (info.m_strFileName.IsEmpty() || IsServiceFileName(info.m_strFileName)) return false;
-    CLog::Instance()->LogEx(kPluginLogLevel, pstrTag, __LINE__, L"id=%d: file name is not a plain name", info.m_nId);
+    CLog::Instance()->LogEx(CLog::kLevel, pstrTag, __LINE__, L"id=%d: file name is not a plain name", info.m_nId);
     info.m_strFileName.Empty();
     return true;
 }

@@ -8,10 +8,9 @@
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/ServiceFileOpener.h"
 #include "MsgBox/SMessageBoxEx.h"
-#include "reader/DLL.h"
 #include "reader/IChannelProxy.h"
 #include "reader/LogLines.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include <cwchar>
@@ -39,7 +38,8 @@ LPCTSTR StateText(int nState)
 
 UploadDetail::UploadDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) : m_pPage(pPage)
 {
-    m_pProxy = ListRow::LoadRowChannel(m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     // Without the library or its export the row stays empty: no children, no height.
     if (m_pProxy == nullptr) return;
     m_info.CopyFrom(pSource);
@@ -62,10 +62,7 @@ UploadDetail::UploadDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) 
     SetFixedHeight(CRowStyle::Upload.nFixedHeight);
 }
 
-UploadDetail::~UploadDetail()
-{
-    m_pChannelDll.reset();
-}
+UploadDetail::~UploadDetail() = default;
 
 LPVOID UploadDetail::GetInterface(LPCTSTR pstrName)
 {
@@ -225,7 +222,7 @@ void UploadDetail::UploadOne()
     m_repick.reset();
     RefreshState();
     UpdateFile();
-    m_pPage->GetOwner()->UpdateCompletion();
+    m_pPage->GetHost().OnCompletionChanged();
 }
 
 void UploadDetail::ShellOpen()

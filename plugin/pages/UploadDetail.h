@@ -2,11 +2,11 @@
 #include "CustomUI/ListHorizontalElement.h"
 #include "data/CUploadFileInfo.h"
 #include "DuiLib/UIlib.h"
+#include "reader/ChannelRef.h"
 #include "pages/UploadChoice.h"
 #include <memory>
 #include <optional>
 
-class DLL;
 class IChannelProxy;
 class UploadForTax;
 
@@ -48,14 +48,13 @@ private:
     void TakeChoice(const CUploadChoice& choice);
     void UploadOne();
     void ShellOpen();
-    [[nodiscard]] bool FetchBack();
     bool OffersPick() const;
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
     void ShowPath(LPCTSTR pstrText);
     void ShowRepick();
 
-    std::unique_ptr<DLL> m_pChannelDll;
-    IChannelProxy* m_pProxy = nullptr;  // owned by the channel service
+    ChannelRef m_channel;               // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;  // m_channel's
     UploadForTax* m_pPage;              // owns the list that holds the row
     CUploadFileInfo m_info;
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

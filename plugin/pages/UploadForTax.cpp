@@ -3,10 +3,10 @@
 #include "pages/ManSelectDetail.h"
 #include "pages/UploadChoice.h"
 #include "pages/UploadDetail.h"
+#include "pages/UploadRequirements.h"
 #include "BaseLib/BaseLib.h"
 #include "BaseLib/CLog.h"
 #include "data/CActivityInfo.h"
-#include "data/CParamsDocument.h"
 #include "data/CRequirementQuery.h"
 #include "data/Records.h"
 #include "dialogs/ProgressWindow.h"
@@ -14,13 +14,12 @@
 #include "reader/ChannelReportBatch.h"
 #include "reader/LogLines.h"
 #include "window/CompletionReport.h"
-#include "window/DetailWindow.h"
+#include "pages/IPageHost.h"
 #include "window/ListRow.h"
 #include "window/ModalOwner.h"
 #include "window/RepeatNotice.h"
 #include "ModulePath.h"
 #include <shellapi.h>
-#include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <initializer_list>
@@ -39,20 +38,9 @@ const wchar_t kReselect[] = L"Reselect";
 constexpr int kRequiredFile = 0;
 constexpr int kRequiredFileAlt = 1;
 constexpr int kFreeUpload = CRequirement::kUpload;
-constexpr int kReUploadSwitch = CRequirement::kOptions;
-constexpr int kBatchSwitch = CRequirement::kOptionsAlt;
-
-// A description is a sentence or two for a field of one or two lines; a longer one is cut
-// there, so a hostile document cannot stall the page's edit with megabytes of text.
-constexpr int kMaxDescLength = 2000;
 
 // The largest batch of required files: exactly this many bytes still go.
 constexpr __int64 kBatchLimit = 100LL * 1024 * 1024;
-
-bool IsSwitchOn(const BaseLib::CTString& fileType)
-{
-    return fileType == L"0" || fileType == L"01";
-}
 
 // The skin's format text with each "%s" or "%d" replaced by the next value, in order, and
 // "%%" by "%". The format comes from a file, so it never reaches printf: a stray "%n" or a
@@ -92,17 +80,15 @@ bool Contains(const RECT& rc, POINT pt)
 
 } // namespace
 
-IPage* UploadForTax::Create(DetailWindow* pWindow, CActivityInfo* pActivity)
+std::unique_ptr<IPage> UploadForTax::Create(IPageHost& host)
 {
-    if (pWindow == nullptr || pActivity == nullptr) return nullptr;
-    return new UploadForTax(pWindow, pActivity);
+    return std::make_unique<UploadForTax>(host);
 }
 
-UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
-    : m_pOwner(pOwner), m_pActivity(pActivity)
+UploadForTax::UploadForTax(IPageHost& host) : m_host(host), m_pActivity(&host.GetActivity())
 {
     SetAttribute(L"vscrollbar", L"true");
-    AddPageSkin(this, pOwner, kSkinFile);
+    m_host.BuildPageSkin(this, kSkinFile);
 
     CControlUI* pMust = FindSubControl(L"MustUpload");
     CControlUI* pReady = FindSubControl(L"ReadyUpload");
@@ -110,7 +96,7 @@ UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
     if (HasClass(pReady, L"ListUI")) m_pReadyUpload = static_cast<CListUI*>(pReady);
     if (!HasClass(pMust, L"ListUI") || !HasClass(pStart, L"ButtonUI")) {
         // A skin without them shows an empty page rather than half of one.
-        CLog::Instance()->LogEx(kPluginLogLevel, L"UploadForTax::UploadForTax", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"UploadForTax::UploadForTax", __LINE__, L"%s",
                                 L"the upload skin lacks MustUpload or StartUpdate");
         m_pReadyUpload = nullptr;
         return;
@@ -118,12 +104,7 @@ UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
     m_pMustUpload = static_cast<CListUI*>(pMust);
     m_pStartUpdate = static_cast<CButtonUI*>(pStart);
 
-    for (int i = 0; i < m_pActivity->m_lstRequirement.GetSize(); ++i) {
-        const CRequirement* pRequirement = m_pActivity->m_lstRequirement.GetAt(i);
-        if (pRequirement == nullptr) continue;
-        ApplyRequirement(pRequirement->m_nType, pRequirement->m_strParams);
-        if (pRequirement->m_nType == kFreeUpload) m_nFreeRequirementId = pRequirement->m_nId;
-    }
+    m_requirements = UploadRequirements(m_pActivity->m_lstRequirement);
     FillMustUpload();
     FillReadyUpload();
     if (m_pActivity->m_bValid) ShowReadyArea();
@@ -134,11 +115,11 @@ UploadForTax::UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity)
         m_pStartUpdate->SetVisible(false);
     } else {
         m_pStartUpdate->OnEvent += MakeDelegate(this, &UploadForTax::OnPageButtonEvent);
-        m_pStartUpdate->SetVisible(bHasUploads && !m_bUploadEach);
+        m_pStartUpdate->SetVisible(bHasUploads && !m_requirements.IsUploadEach());
         // Files dropped from the shell count as picked, while picking is possible at all.
-        if (HWND hWnd = m_pOwner->GetHWND()) ::DragAcceptFiles(hWnd, TRUE);
+        if (HWND hWnd = m_host.GetHWND()) ::DragAcceptFiles(hWnd, TRUE);
     }
-    if (bHasUploads && GetCompletionState() == kCompletionAllDone && !m_bUploadEach) {
+    if (bHasUploads && GetCompletionState() == kCompletionAllDone && !m_requirements.IsUploadEach()) {
         m_pStartUpdate->SetEnabled(false);
         ShowReUploadNotice();
     }
@@ -157,40 +138,6 @@ void UploadForTax::DoInit()
 {
     EnableScrollBar(false, false);
     EnableScrollBar(true, false);
-}
-
-int UploadForTax::ParseFileCount(const BaseLib::CTString& text)
-{
-    // _wcstoi64 follows atol's rules (blanks, a sign, digits) and saturates instead of
-    // wrapping, so "99999999999" stays a large count.
-    const __int64 nCount = _wcstoi64(text, nullptr, 10);
-    if (nCount < 0) return 0;
-    return nCount > INT_MAX ? INT_MAX : static_cast<int>(nCount);
-}
-
-void UploadForTax::ApplyRequirement(int nType, LPCTSTR pstrParams)
-{
-    CParamsDocument document;
-    if (!document.Parse(pstrParams)) return;
-    switch (nType) {
-    case kFreeUpload:
-        m_nMaxFiles = ParseFileCount(document.GetText("fileCount"));
-        m_strFreeDesc = document.GetText("desc");
-        if (m_strFreeDesc.GetLength() > kMaxDescLength) {
-            m_strFreeDesc = m_strFreeDesc.Left(kMaxDescLength);
-            m_strFreeDesc += L"…";
-        }
-        m_strFreeExt = document.GetText("ext");
-        break;
-    case kReUploadSwitch:
-        if (IsSwitchOn(document.GetText("fileType"))) m_bReUpload = true;
-        break;
-    case kBatchSwitch:
-        if (IsSwitchOn(document.GetText("fileType"))) m_bUploadEach = false;
-        break;
-    default:
-        break;
-    }
 }
 
 int UploadForTax::FindRequirementType(int nRequirementId) const
@@ -270,18 +217,18 @@ void UploadForTax::ShowReadyArea()
 {
     CControlUI* pArea = FindSubControl(L"ReadyArea");
     if (pArea == nullptr) return;
-    if (m_nMaxFiles == -1) {
+    if (m_requirements.GetMaxFiles() == -1) {
         pArea->SetVisible(false);
         return;
     }
     pArea->SetVisible(true);
     CControlUI* pDesc = FindSubControl(L"desc");
-    if (HasClass(pDesc, L"RichEditUI")) pDesc->SetText(FillFormat(pDesc->GetUserData(), {m_strFreeDesc}));
+    if (HasClass(pDesc, L"RichEditUI")) pDesc->SetText(FillFormat(pDesc->GetUserData(), {m_requirements.GetFreeDesc()}));
     CControlUI* pMaxNum = FindSubControl(L"maxNum");
     if (HasClass(pMaxNum, L"LabelUI")) {
         wchar_t count[16];
-        swprintf(count, 16, L"%d", m_nMaxFiles);
-        pMaxNum->SetText(FillFormat(pMaxNum->GetUserData(), {count, m_strFreeExt}));
+        swprintf(count, 16, L"%d", m_requirements.GetMaxFiles());
+        pMaxNum->SetText(FillFormat(pMaxNum->GetUserData(), {count, m_requirements.GetFreeExt()}));
     }
     AddEmptySlot();
 }
@@ -290,7 +237,7 @@ void UploadForTax::AddEmptySlot()
 {
     // A closed activity takes no new files, also after a free file was removed.
     if (m_pReadyUpload == nullptr || !m_pActivity->m_bValid) return;
-    if (m_pReadyUpload->GetCount() < m_nMaxFiles) m_pReadyUpload->Add(new ManSelectDetail(this, nullptr));
+    if (m_pReadyUpload->GetCount() < m_requirements.GetMaxFiles()) m_pReadyUpload->Add(new ManSelectDetail(this, nullptr));
     UpdateListLayout(m_pReadyUpload);
 }
 
@@ -398,7 +345,7 @@ bool UploadForTax::CheckAllAdded()
 void UploadForTax::ShowReUploadNotice()
 {
     // A closed activity takes no new files: fresh rows there could be neither picked nor sent.
-    if (m_bUploadEach || !m_bReUpload || !m_pActivity->m_bValid) return;
+    if (m_requirements.IsUploadEach() || !m_requirements.IsReUpload() || !m_pActivity->m_bValid) return;
     CControlUI* pHolder = FindSubControl(L"reupall");
     if (!HasClass(pHolder, L"HorizontalLayoutUI")) return;
     ShowRepeatNotice(static_cast<CHorizontalLayoutUI*>(pHolder), L"如需重复上传，请点击", L"重新选择", kReselect,
@@ -420,7 +367,7 @@ bool UploadForTax::OnPageButtonEvent(void* pEvent)
         if (bStart) StartUpdate(pSender);
         else Reselect(pSender);
     } catch (...) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"UploadForTax::OnPageButtonEvent", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"UploadForTax::OnPageButtonEvent", __LINE__, L"%s",
                                 L"page action failed");
     }
     return false;
@@ -465,9 +412,9 @@ void UploadForTax::StartUpdate(CControlUI* pSender)
         const ChannelReportBatch batch;
         for (UploadDetail* pRow : AllRequiredRows()) pRow->RefreshState();
     }
-    m_pOwner->UpdateCompletion();
-    if (!m_bUploadEach) {
-        if (m_bReUpload) ShowReUploadNotice();
+    m_host.OnCompletionChanged();
+    if (!m_requirements.IsUploadEach()) {
+        if (m_requirements.IsReUpload()) ShowReUploadNotice();
         else pSender->SetVisible(false);
     }
     pSender->SetEnabled(false);

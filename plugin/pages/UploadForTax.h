@@ -2,13 +2,14 @@
 #include "DuiLib/UIlib.h"
 #include "BaseLib/CTString.h"
 #include "pages/IPage.h"
+#include "pages/UploadRequirements.h"
 #include "window/IFileDropTarget.h"
 #include <memory>
 #include <vector>
 
 class CActivityInfo;
 class CUploadFileInfo;
-class DetailWindow;
+class IPageHost;
 class ManSelectDetail;
 class UploadDetail;
 
@@ -21,11 +22,11 @@ class UploadDetail;
 // Files dropped from the shell on a required row or on the free list count as picked.
 class UploadForTax : public DuiLib::CVerticalLayoutUI, public IPage, public IFileDropTarget {
 public:
-    UploadForTax(DetailWindow* pOwner, CActivityInfo* pActivity);
+    explicit UploadForTax(IPageHost& host);
     ~UploadForTax() override;
 
     // The page table's entry.
-    static IPage* Create(DetailWindow* pWindow, CActivityInfo* pActivity);
+    static std::unique_ptr<IPage> Create(IPageHost& host);
 
     DuiLib::CControlUI* GetControl() override { return this; }
     LPVOID GetInterface(LPCTSTR pstrName) override;
@@ -42,12 +43,12 @@ public:
     bool OnPageButtonEvent(void* pEvent);
 
     // For the rows.
-    DetailWindow* GetOwner() const { return m_pOwner; }
+    IPageHost& GetHost() const { return m_host; }
     const CActivityInfo* GetActivity() const { return m_pActivity; }
-    int GetFreeRequirementId() const { return m_nFreeRequirementId; }
-    const BaseLib::CTString& GetFreeExt() const { return m_strFreeExt; }
-    bool IsReUpload() const { return m_bReUpload; }
-    bool IsUploadEach() const { return m_bUploadEach; }
+    int GetFreeRequirementId() const { return m_requirements.GetFreeRequirementId(); }
+    const BaseLib::CTString& GetFreeExt() const { return m_requirements.GetFreeExt(); }
+    bool IsReUpload() const { return m_requirements.IsReUpload(); }
+    bool IsUploadEach() const { return m_requirements.IsUploadEach(); }
     // An empty free row at the end while there are fewer free rows than allowed.
     void AddEmptySlot();
     // False when another free row shows the same file path (compared as the file system
@@ -60,12 +61,8 @@ public:
     // Every required row the batch would send has its file; otherwise says so (no message
     // when the page lacks its list or button).
     [[nodiscard]] bool CheckAllAdded();
-    // The file count a free-upload text asks for: atol rules, a negative count taken as 0
-    // and one beyond the range of int as the largest int.
-    static int ParseFileCount(const BaseLib::CTString& text);
 
 private:
-    void ApplyRequirement(int nType, LPCTSTR pstrParams);
     void FillMustUpload();
     void FillReadyUpload();
     void ShowReadyArea();
@@ -85,14 +82,9 @@ private:
     void FitListsToRows();
     void DropOnFreeList(const std::vector<BaseLib::CTString>& paths);
 
-    DetailWindow* m_pOwner;            // not owned
+    IPageHost& m_host;
     CActivityInfo* m_pActivity;        // the window's record; not owned, never changed here
-    int m_nFreeRequirementId = -1;
-    int m_nMaxFiles = -1;              // -1: there is no free-upload area
-    BaseLib::CTString m_strFreeDesc;
-    BaseLib::CTString m_strFreeExt;
-    bool m_bReUpload = false;
-    bool m_bUploadEach = true;
+    UploadRequirements m_requirements;
     DuiLib::CListUI* m_pMustUpload = nullptr;    // in the page's tree
     DuiLib::CListUI* m_pReadyUpload = nullptr;   // in the page's tree, or null
     DuiLib::CButtonUI* m_pStartUpdate = nullptr; // in the page's tree

@@ -1,20 +1,17 @@
 #include "reader/CQuillbox.h"
 #include "BaseLib/CLog.h"
-#include "data/CRequirementQuery.h"
-#include "reader/DLL.h"
 #include "reader/DllModule.h"
 #include "reader/IActivityWindow.h"
 #include "reader/LogLines.h"
-#include "reader/ModuleFolder.h"
 #include <cstdlib>
 
 CQuillbox::CQuillbox()
     : m_nRef(1), m_pWindow(nullptr), m_pProxy(nullptr)
 {
-    m_pChannelDll = LoadChannelLibrary();
-    if (m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
+    m_channel = ChannelRef::Load();
+    m_pProxy = m_channel.GetProxy();
     if (!m_pProxy) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"CQuillbox::CQuillbox", kLogLineMissingChannel, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::CQuillbox", kLogLineMissingChannel, L"%s",
                                 L"未获取到渠道客户端接口");
     }
 }
@@ -36,7 +33,7 @@ long CQuillbox::Release()
         else
             DllModule::Instance().RemoveReaderEntry(m_strActivityId, this);
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"CQuillbox::Release", __LINE__, L"%s", L"exception while ending the reader");
+        CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::Release", __LINE__, L"%s", L"exception while ending the reader");
     }
     delete this;
     return 0;
@@ -64,7 +61,7 @@ bool CQuillbox::ShowActivity(const wchar_t* hostText, int reserved, const wchar_
     try {
         return ShowActivityUnchecked(hostText, activityId);
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"CQuillbox::ShowActivity", __LINE__, L"%s", L"exception while showing the activity");
+        CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::ShowActivity", __LINE__, L"%s", L"exception while showing the activity");
         return false;
     }
 }
@@ -107,39 +104,4 @@ void CQuillbox::OnWindowFinal(IActivityWindow* window, const wchar_t* windowActi
     if (window && m_pWindow == window) m_pWindow = nullptr;
     bool shownByCurrent = m_pWindow && windowActivityId && m_strActivityId == windowActivityId;
     if (!shownByCurrent) DllModule::Instance().RemoveReaderEntry(windowActivityId, this);
-}
-
-bool CQuillbox::IsFormRequirement(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).IsFormRequirement(id);
-}
-
-bool CQuillbox::IsUploadRequirement(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).IsUploadRequirement(id);
-}
-
-BaseLib::CTString CQuillbox::GetRequirementParams(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).GetRequirementParams(id);
-}
-
-BaseLib::CTString CQuillbox::GetFormName(int id) const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).GetFormName(id);
-}
-
-void CQuillbox::GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) const
-{
-    CRequirementQuery(m_activity.m_lstRequirement).GetFileNameAndExt(id, name, ext);
-}
-
-bool CQuillbox::HasSeveralForms() const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).HasSeveralForms();
-}
-
-bool CQuillbox::HasSeveralUploads() const
-{
-    return CRequirementQuery(m_activity.m_lstRequirement).HasSeveralUploads();
 }

@@ -1,11 +1,12 @@
 #pragma once
 #include "BaseLib/CTString.h"
 #include "data/CActivityInfo.h"
+#include "data/CRequirementQuery.h"
+#include "reader/ChannelRef.h"
 #include "reader/IChannelProxy.h"
 #include "reader/IReader.h"
 #include <memory>
 
-class DLL;
 class IActivityWindow;
 
 // The reader the host gets from GetReader: one activity and at most one window on it.
@@ -24,30 +25,22 @@ public:
     void OnWindowFinal(IActivityWindow* window, const wchar_t* windowActivityId);
 
     // Requirement queries on this reader's own record.
-    bool IsFormRequirement(int id) const;
-    bool IsUploadRequirement(int id) const;
-    BaseLib::CTString GetRequirementParams(int id) const;
-    BaseLib::CTString GetFormName(int id) const;
-    void GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) const;
-    bool HasSeveralForms() const;
-    bool HasSeveralUploads() const;
+    const IRequirementQueries& GetRequirementQueries() const { return m_queries; }
 
     const CActivityInfo& GetActivity() const { return m_activity; }
-    const BaseLib::CTString& GetActivityId() const { return m_strActivityId; }
-    const BaseLib::CTString& GetHostText() const { return m_strHostText; }
     IActivityWindow* GetWindow() const { return m_pWindow; }
-    bool HasProxy() const { return m_pProxy != nullptr; }
 
 private:
     bool ShowActivityUnchecked(const wchar_t* hostText, const wchar_t* activityId);
     void DetachCurrentWindow();
     void EndWithWindowOpen();
 
-    std::unique_ptr<DLL> m_pChannelDll;
+    ChannelRef m_channel;
     volatile long m_nRef;
-    BaseLib::CTString m_strHostText;
+    BaseLib::CTString m_strHostText; // kept with the reader, read nowhere
     BaseLib::CTString m_strActivityId;
     CActivityInfo m_activity;
+    CRequirementQuery m_queries{m_activity.m_lstRequirement};
     IActivityWindow* m_pWindow; // not owned: the window deletes itself
-    IChannelProxy* m_pProxy;    // not owned: the service's, never released
+    IChannelProxy* m_pProxy;    // m_channel's
 };

@@ -1,13 +1,11 @@
 #include "reader/ChannelReportBatch.h"
 #include "BaseLib/CLog.h"
-#include "reader/DLL.h"
 #include "reader/LogLines.h"
-#include "reader/ModuleFolder.h"
 
-ChannelReportBatch::ChannelReportBatch() : m_pChannelDll(LoadChannelLibrary())
+ChannelReportBatch::ChannelReportBatch() : m_channel(ChannelRef::Load())
 {
-    if (!m_pChannelDll->IsLoaded()) return;
-    HMODULE hModule = m_pChannelDll->GetHandle();
+    if (!m_channel.IsLoaded()) return;
+    HMODULE hModule = m_channel.GetModule();
     // Looked up with GetProcAddress directly: an absent export is today's service, not an
     // error worth keeping in the loader.
     auto pOpen = reinterpret_cast<OpenReportBatchFn>(
@@ -23,7 +21,7 @@ ChannelReportBatch::ChannelReportBatch() : m_pChannelDll(LoadChannelLibrary())
 ChannelReportBatch::~ChannelReportBatch()
 {
     if (m_pClose != nullptr && !m_pClose()) {
-        CLog::Instance()->LogEx(kPluginLogLevel, L"ChannelReportBatch", __LINE__, L"%s",
+        CLog::Instance()->LogEx(CLog::kLevel, L"ChannelReportBatch", __LINE__, L"%s",
                                 L"the channel service could not write the batch's reports");
     }
 }

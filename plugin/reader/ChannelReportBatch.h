@@ -1,8 +1,6 @@
 #pragma once
+#include "reader/ChannelRef.h"
 #include "reader/IChannelProxy.h"
-#include <memory>
-
-class DLL;
 
 // While it lives, the state reports of this process go to the channel service as one batch,
 // written in one durable write when it ends, where the service offers the optional batch
@@ -16,6 +14,6 @@ public:
     ChannelReportBatch& operator=(const ChannelReportBatch&) = delete;
 
 private:
-    std::unique_ptr<DLL> m_pChannelDll;
+    ChannelRef m_channel;
     CloseReportBatchFn m_pClose = nullptr;
 };

@@ -3,8 +3,7 @@
 // plug-in's log and recognise these events by tag and number, not by the source line that
 // happens to write them. Every other line logs __LINE__.
 
-// The plug-in logs everything at this level.
-constexpr int kPluginLogLevel = 1;
+// Every line is logged at CLog::kLevel.
 
 // "CQuillbox::CQuillbox": the channel library or its export is missing.
 constexpr int kLogLineMissingChannel = 18;

@@ -3,16 +3,15 @@
 #include "window/CompletionReport.h"
 #include "window/HistoryMerge.h"
 #include "window/IFileDropTarget.h"
-#include "window/IRequirementQueries.h"
 #include "window/ModalOwner.h"
+#include "window/PageSkin.h"
 #include "window/PluginControls.h"
 #include "window/ValidityLine.h"
+#include "window/WindowClasses.h"
 #include "window/WindowStyles.h"
 #include "pages/IPage.h"
 #include "pages/PageTable.h"
 #include "reader/CQuillbox.h"
-#include "reader/DLL.h"
-#include "reader/ModuleFolder.h"
 #include "data/Records.h"
 #include "BaseLib/CLog.h"
 #include <shellapi.h>
@@ -21,24 +20,6 @@
 using namespace DuiLib;
 
 namespace {
-
-// The reader answers the requirement queries from its own record.
-class ReaderQueries : public IRequirementQueries {
-public:
-    explicit ReaderQueries(CQuillbox& reader) : m_reader(reader) {}
-    bool HasSeveralForms() override { return m_reader.HasSeveralForms(); }
-    bool HasSeveralUploads() override { return m_reader.HasSeveralUploads(); }
-    bool IsFormRequirement(int id) override { return m_reader.IsFormRequirement(id); }
-    bool IsUploadRequirement(int id) override { return m_reader.IsUploadRequirement(id); }
-    BaseLib::CTString GetFormName(int id) override { return m_reader.GetFormName(id); }
-    void GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) override
-    {
-        m_reader.GetFileNameAndExt(id, name, ext);
-    }
-
-private:
-    CQuillbox& m_reader;
-};
 
 struct OwnedSearch {
     HWND hOwner;
@@ -70,12 +51,12 @@ BaseLib::CTString Decimal(int value)
 } // namespace
 
 DetailWindow::DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId)
-    : m_pChannelDll(LoadChannelLibrary()),
+    : m_channel(ChannelRef::Load()),
       m_nActivity(activityNumber),
+      m_pProxy(m_channel.GetProxy()),
       m_pReader(reader),
       m_strActivityId(activityId ? activityId : L"")
 {
-    if (m_pChannelDll && m_pChannelDll->IsLoaded()) m_pProxy = GetChannelProxy(*m_pChannelDll);
 }
 
 DetailWindow::~DetailWindow() = default;
@@ -151,7 +132,7 @@ void DetailWindow::DetachReader()
 
 LPCTSTR DetailWindow::GetWindowClassName() const
 {
-    return L"Business Activity Detail Window";
+    return kDetailWindowClass;
 }
 
 UINT DetailWindow::GetClassStyle() const
@@ -246,15 +227,15 @@ void DetailWindow::Notify(TNotifyUI& msg)
 {
     if (!msg.pSender) return;
     try {
-        if (msg.sType == L"windowinit") {
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
             Initialize();
-        } else if (msg.sType == L"click") {
+        } else if (msg.sType == DUI_MSGTYPE_CLICK) {
             SelectPageFor(msg.pSender->GetName());
         }
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"DetailWindow::Notify", __LINE__, L"%s", L"notification failed");
         // A window that could not set itself up closes, as when its fetch fails.
-        if (msg.sType == L"windowinit") Close(0);
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) Close(0);
     }
 }
 
@@ -332,7 +313,7 @@ bool DetailWindow::OnWindowButtonEvent(void* param)
             Close(0);
         }
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"DetailWindow::OnWindowButtonEvent", __LINE__, L"%s", L"button failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"DetailWindow::OnWindowButtonEvent", __LINE__, L"%s", L"button failed");
     }
     return true;
 }
@@ -345,8 +326,7 @@ void DetailWindow::MergeHistory()
     // The result is not checked: whatever the service put into the lists is merged.
     static_cast<void>(m_pProxy->QueryHistory(m_activity.m_nContextId, m_activity.m_strContextText,
                                              m_activity.m_nContextCode, &unread, &history, &downloads));
-    ReaderQueries queries(*m_pReader);
-    HistoryMerge(m_activity, queries, *m_pProxy).Merge(history, downloads);
+    HistoryMerge(m_activity, m_pReader->GetRequirementQueries(), *m_pProxy).Merge(history, downloads);
 }
 
 bool DetailWindow::ShowValidity()
@@ -381,8 +361,9 @@ void DetailWindow::BuildPages()
     m_pages.assign(count, nullptr);
     for (std::size_t i = 0; i < count; ++i) {
         const PageKind& kind = kinds[i];
-        if (kind.pfnCreate && kind.pfnHasRecords(m_activity)) m_pages[i] = kind.pfnCreate(this, &m_activity);
-        AddPage(m_pages[i], kind.pstrOption);
+        std::unique_ptr<IPage> page;
+        if (kind.pfnCreate && kind.pfnHasRecords(m_activity)) page = kind.pfnCreate(*this);
+        m_pages[i] = AddPage(std::move(page), kind.pstrOption);
     }
 
     int height = m_pMainArea->GetFixedHeight();
@@ -391,14 +372,17 @@ void DetailWindow::BuildPages()
     }
 }
 
-void DetailWindow::AddPage(IPage* page, LPCTSTR optionName)
+IPage* DetailWindow::AddPage(std::unique_ptr<IPage> page, LPCTSTR optionName)
 {
     auto* option = FindControl<COptionUI>(optionName, L"OptionUI");
-    if (page && m_pMainArea->Add(page->GetControl())) {
-        if (option) option->SetVisible(true);
-    } else if (option) {
-        option->SetVisible(false);
-    }
+    const bool bAdded = page && m_pMainArea->Add(page->GetControl());
+    if (option) option->SetVisible(bAdded);
+    return bAdded ? page.release() : nullptr;
+}
+
+void DetailWindow::BuildPageSkin(CContainerUI* pPage, LPCTSTR pstrSkinFile)
+{
+    AddPageSkin(pPage, pstrSkinFile, this, &m_PaintManager);
 }
 
 void DetailWindow::SelectFirstPage()

@@ -2,6 +2,8 @@
 #include "DuiLib/UIlib.h"
 #include "Common/CWindowTaskbarIcon.h"
 #include "data/CActivityInfo.h"
+#include "reader/ChannelRef.h"
+#include "pages/IPageHost.h"
 #include "reader/IActivityWindow.h"
 #include "BaseLib/CTString.h"
 #include "UniqueHandle.h"
@@ -9,7 +11,6 @@
 #include <vector>
 
 class CQuillbox;
-class DLL;
 class IChannelProxy;
 class IPage;
 struct PageKind;
@@ -18,7 +19,7 @@ struct PageKind;
 // one page per requirement kind in a tab layout, and its own window buttons. It fetches
 // its own copy of the activity, merges the stored history into it and reports reading
 // and completion to the channel service. It deletes itself when its native window is gone.
-class DetailWindow : public DuiLib::WindowImplBase, public IActivityWindow {
+class DetailWindow : public DuiLib::WindowImplBase, public IActivityWindow, public IPageHost {
 public:
     DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId);
     ~DetailWindow() override;
@@ -31,17 +32,13 @@ public:
     HWND GetHWND() const override;
     void DetachReader() override;
 
-    // Combines the completion states of the download, upload and form pages and reports
-    // them. Pages and rows call it after every successful transfer or report.
-    void UpdateCompletion();
+    // The pages' side of the window (GetHWND serves both sides).
+    CActivityInfo& GetActivity() override { return m_activity; }
+    int GetActivityNumber() const override { return m_nActivity; }
+    const ChannelRef& GetChannel() const override { return m_channel; }
+    void BuildPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile) override;
+    void OnCompletionChanged() override { UpdateCompletion(); }
 
-    // For pages and rows.
-    CActivityInfo& GetActivity() { return m_activity; }
-    // Null once the reader is gone.
-    CQuillbox* GetReader() const { return m_pReader; }
-    int GetActivityNumber() const { return m_nActivity; }
-    DuiLib::CPaintManagerUI* GetManager() { return &m_PaintManager; }
-    DuiLib::IDialogBuilderCallback* GetBuilderCallback() { return this; }
 
     // Creates the native window (caption "信息报送"). While this runs the caller owns the
     // object, also when the creation fails half-way; afterwards the native window does.
@@ -61,6 +58,9 @@ protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Combines the completion states of the download, upload and form pages and reports
+    // them: once the pages are built, and whenever a page says its completion changed.
+    void UpdateCompletion();
     void DeferClose(UINT code);
     void Initialize();
     bool SubscribeWindowButtons();
@@ -68,7 +68,8 @@ private:
     void MergeHistory();
     bool ShowValidity();
     void BuildPages();
-    void AddPage(IPage* page, LPCTSTR optionName);
+    // The tab layout takes the page; a page it does not take is destroyed.
+    IPage* AddPage(std::unique_ptr<IPage> page, LPCTSTR optionName);
     void SelectFirstPage();
     void ReportRead();
     void SelectPageFor(LPCTSTR optionName);
@@ -81,9 +82,9 @@ private:
 
     // Declared first so that it is destroyed last: records the channel service created
     // carry code of its library, so the library stays loaded until they are gone.
-    std::unique_ptr<DLL> m_pChannelDll;
+    ChannelRef m_channel;
     int m_nActivity;
-    IChannelProxy* m_pProxy = nullptr; // owned by the channel service
+    IChannelProxy* m_pProxy = nullptr; // m_channel's
     CActivityInfo m_activity;
     CQuillbox* m_pReader;
     // One entry per page kind, in the page table's order; null for an absent page. The

@@ -1,5 +1,5 @@
 #include "window/HistoryMerge.h"
-#include "window/IRequirementQueries.h"
+#include "data/IRequirementQueries.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
 #include <memory>
@@ -27,7 +27,7 @@ T* Append(BaseLib::CList<T>& list, std::unique_ptr<T> record)
 
 } // namespace
 
-HistoryMerge::HistoryMerge(CActivityInfo& activity, IRequirementQueries& queries,
+HistoryMerge::HistoryMerge(CActivityInfo& activity, const IRequirementQueries& queries,
                            IChannelProxy& proxy)
     : m_activity(activity), m_queries(queries), m_proxy(proxy)
 {

@@ -12,7 +12,7 @@ class IRequirementQueries;
 // upload record it updates or adds.
 class HistoryMerge {
 public:
-    HistoryMerge(CActivityInfo& activity, IRequirementQueries& queries, IChannelProxy& proxy);
+    HistoryMerge(CActivityInfo& activity, const IRequirementQueries& queries, IChannelProxy& proxy);
 
     void Merge(const BaseLib::CList<CUploadHistoryInfo>& history,
                const BaseLib::CList<CDownLoadFileInfo>& downloads);
@@ -23,6 +23,6 @@ private:
     void MergeDownload(const CDownLoadFileInfo& downloaded);
 
     CActivityInfo& m_activity;
-    IRequirementQueries& m_queries;
+    const IRequirementQueries& m_queries;
     IChannelProxy& m_proxy;
 };

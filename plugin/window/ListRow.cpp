@@ -1,7 +1,5 @@
 #include "window/ListRow.h"
 #include "BaseLib/CLog.h"
-#include "reader/DLL.h"
-#include "reader/ModuleFolder.h"
 #include <oleacc.h>
 #include <cwchar>
 #include <exception>
@@ -46,13 +44,6 @@ const CRowStyle CRowStyle::FeedBack  {3, kLabelColor,          nullptr,         
 const CRowStyle CRowStyle::Form      {3, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor,   0};
 const CRowStyle CRowStyle::Upload    {5, kLabelColor,          kDisabledLabelColor,   5,   true,  30,  kLinkCaption,    kLabelColor,   0};
 const CRowStyle CRowStyle::ManSelect {3, kLabelColor,          nullptr,               5,   false, 26,  L"{u}%s{u}",     kLabelColor,   2};
-
-IChannelProxy* ListRow::LoadRowChannel(std::unique_ptr<DLL>& pChannelDll, const wchar_t* pstrPath)
-{
-    pChannelDll = pstrPath != nullptr ? std::make_unique<DLL>(pstrPath) : LoadChannelLibrary();
-    if (!pChannelDll->IsLoaded()) return nullptr;
-    return GetChannelProxy(*pChannelDll);
-}
 
 void ListRow::ShowMissingChannelMessage()
 {
@@ -143,10 +134,10 @@ bool ListRow::DispatchAction(void* pEvent, std::initializer_list<CRowAction> act
         try {
             action.fnAct();
         } catch (const std::exception& e) {
-            CLog::Instance()->LogEx(1, L"ListRow::DispatchAction", __LINE__, L"action %s failed: %hs",
+            CLog::Instance()->LogEx(CLog::kLevel, L"ListRow::DispatchAction", __LINE__, L"action %s failed: %hs",
                                     action.pstrName, e.what());
         } catch (...) {
-            CLog::Instance()->LogEx(1, L"ListRow::DispatchAction", __LINE__, L"action %s failed", action.pstrName);
+            CLog::Instance()->LogEx(CLog::kLevel, L"ListRow::DispatchAction", __LINE__, L"action %s failed", action.pstrName);
         }
         return false;
     }

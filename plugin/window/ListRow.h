@@ -1,6 +1,5 @@
 #pragma once
-// The pattern every list row of the requirement pages shares: its channel library, its
-// look (one CRowStyle per row class), its link-style action buttons and the convention of
+// The pattern every list row of the requirement pages shares: its look (one CRowStyle per row class), its link-style action buttons and the convention of
 // its action handler.
 #include "CustomUI/ListHorizontalElement.h"
 #include "DuiLib/UIlib.h"
@@ -8,9 +7,6 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
-
-class DLL;
-class IChannelProxy;
 
 // Where one row class departs from the common look.
 struct CRowStyle {
@@ -46,11 +42,6 @@ struct CRowAction {
 
 class ListRow {
 public:
-    // Loads the channel library (the plug-in's own folder, or pstrPath) into pChannelDll and
-    // answers its proxy; null when the library or its export is missing, the DLL object then
-    // keeping the system error code.
-    static IChannelProxy* LoadRowChannel(std::unique_ptr<DLL>& pChannelDll, const wchar_t* pstrPath = nullptr);
-
     // The missing-channel message of the rows that show one (system box, no owner).
     static void ShowMissingChannelMessage();
 

@@ -3,9 +3,6 @@
 // window's builder callback (the plug-in's own controls) and its paint manager.
 #include "DuiLib/UIlib.h"
 
-class DetailWindow;
-
 // Builds the skin and adds its root to pPage; a missing or broken skin leaves the page empty.
-// pOwner may be null (a page built outside a window); pManager is then the paint manager used.
-void AddPageSkin(DuiLib::CContainerUI* pPage, DetailWindow* pOwner, LPCTSTR pstrSkinFile,
-                 DuiLib::CPaintManagerUI* pManager = nullptr);
+void AddPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile, DuiLib::IDialogBuilderCallback* pCallback,
+                 DuiLib::CPaintManagerUI* pManager);

@@ -19,7 +19,8 @@ struct PluginControl {
 };
 
 // The plug-in's own class names, and the form editor's name for the UI extension library's
-// form container; the library knows its other controls by their own names ("CustomUI::...").
+// form container, matched without regard to case as DuiLib matches its own; the library knows
+// its other controls by their own exact names ("CustomUI::...").
 const PluginControl kPluginControls[] = {
     {L"InsideList", &Make<InsideList>},
     {L"InsideOption", &Make<InsideOption>}, // both heights -1 until the skin sets them
@@ -33,7 +34,7 @@ DuiLib::CControlUI* CreatePluginControl(LPCTSTR pstrClass)
     if (!pstrClass) return nullptr;
     try {
         for (const PluginControl& control : kPluginControls) {
-            if (wcscmp(control.pstrClass, pstrClass) == 0) return control.pfnCreate();
+            if (_wcsicmp(control.pstrClass, pstrClass) == 0) return control.pfnCreate();
         }
         CControlConstructor constructor;
         return constructor.CreateControl(pstrClass);

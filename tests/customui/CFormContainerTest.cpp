@@ -1,7 +1,7 @@
 // The form container in a real window, used as a taxpayer does: keys typed into the cell
 // editor, Tab and Shift+Tab, computed lines, the check before saving, saving and reopening.
 #include "FormHostWindow.h"
-#include "FormFolder.h"
+#include "TempFolder.h"
 #include "TestUtil.h"
 #include <gtest/gtest.h>
 
@@ -53,15 +53,15 @@ class FormContainerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder.Write(L"form.cll", kTemplate);
-        m_folder.Write(L"form-definition.xml", kDefinition);
+        m_folder.WriteFile(L"form.cll", kTemplate);
+        m_folder.WriteFile(L"form-definition.xml", kDefinition);
     }
     void TearDown() override { m_window.reset(); }
 
     // Opens the window and shows the form; data names a file of the folder ("" for none).
     CFormContainer& Show(int kind, const std::wstring& data = L"form-definition.xml", int cx = 720, int cy = 480)
     {
-        m_window = std::make_unique<FormHostWindow>(m_folder.Path());
+        m_window = std::make_unique<FormHostWindow>((m_folder.Path() + L"\\"));
         EXPECT_TRUE(m_window->Open(cx, cy));
         CFormContainer& form = m_window->Form();
         form.SetAccount(L"demo-account");
@@ -100,7 +100,7 @@ protected:
     std::wstring Value(const wchar_t* field, int row = -1) { return Form().GetFieldText(field, row).GetData(); }
     std::wstring Shown(const wchar_t* field, int row = -1) { return Cell(field, row) ? Cell(field, row)->GetText().GetData() : L"?"; }
 
-    FormFolder m_folder{L"container"};
+    TempFolder m_folder{L"quill-form-container"};
     std::unique_ptr<FormHostWindow> m_window;
 };
 
@@ -180,13 +180,13 @@ TEST_F(FormContainerTest, SavingANewFormWritesANewFileAndNeverTheTemplateFiles)
     Type(L"income", L"100");
     const std::wstring saved = Form().Save().GetData();
     ASSERT_FALSE(saved.empty()) << Form().GetErrorText().GetData();
-    EXPECT_EQ(saved.rfind(m_folder.Path(), 0), 0u) << "inside the form folder";
+    EXPECT_EQ(saved.rfind((m_folder.Path() + L"\\"), 0), 0u) << "inside the form folder";
     EXPECT_EQ(m_folder.Read(L"form-definition.xml"), definitionBefore);
     EXPECT_EQ(m_folder.Read(L"form.cll"), templateBefore);
     // A second save goes to the same data file, replaced whole with nothing left beside it.
     Type(L"income", L"250");
     EXPECT_EQ(Form().Save().GetData(), saved);
-    EXPECT_EQ(m_folder.Names().size(), 3u) << "template, definition, data file and no temporary file";
+    EXPECT_EQ(m_folder.Files().size(), 3u) << "template, definition, data file and no temporary file";
 
     const std::wstring leaf = saved.substr(saved.find_last_of(L'\\') + 1);
     Show(FormShowData, leaf);
@@ -372,9 +372,9 @@ TEST_F(FormContainerTest, HostileFilesGiveAClearMessageAndChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.expected));
         SetUp();
-        m_folder.Write(c.file, c.bytes);
+        m_folder.WriteFile(c.file, c.bytes);
         std::vector<std::string> before;
-        for (const std::wstring& name : m_folder.Names()) before.push_back(m_folder.Read(name));
+        for (const std::wstring& name : m_folder.Files()) before.push_back(m_folder.Read(name));
         Show(FormShowData, L"data.xml");
         EXPECT_FALSE(Form().IsFormLoaded());
         CControlUI* shown = m_window->Manager().FindControl(L"FormError");
@@ -386,7 +386,7 @@ TEST_F(FormContainerTest, HostileFilesGiveAClearMessageAndChangeNothing)
         EXPECT_FALSE(Form().Validate(message));
         EXPECT_TRUE(Form().Save().IsEmpty());
         std::vector<std::string> after;
-        for (const std::wstring& name : m_folder.Names()) after.push_back(m_folder.Read(name));
+        for (const std::wstring& name : m_folder.Files()) after.push_back(m_folder.Read(name));
         EXPECT_EQ(after, before);
         for (const std::wstring& name : m_window->m_resolved)
             EXPECT_EQ(name, L"form-definition.xml") << "only names inside the folder are resolved";
@@ -396,7 +396,7 @@ TEST_F(FormContainerTest, HostileFilesGiveAClearMessageAndChangeNothing)
 // A data file whose values break the rules opens, and Validate says what is wrong.
 TEST_F(FormContainerTest, DataWithBadValuesOpensAndValidateNamesThem)
 {
-    m_folder.Write(L"data.xml", Data("<value field=\"income\">-3</value><value field=\"trade\">Z</value>"));
+    m_folder.WriteFile(L"data.xml", Data("<value field=\"income\">-3</value><value field=\"trade\">Z</value>"));
     const std::string before = m_folder.Read(L"data.xml");
     Show(FormShowData, L"data.xml");
     ASSERT_TRUE(Form().IsFormLoaded()) << Form().GetErrorText().GetData();
@@ -418,10 +418,10 @@ TEST_F(FormContainerTest, LongFormPaintsItsFirstScreenFirst)
         lines += "<line no=\"" + std::to_string(i) + "\"><cell text=\"项目\"/><cell field=\"f" + std::to_string(i) + "\"/></line>";
         fields += "<field id=\"f" + std::to_string(i) + "\" type=\"amount\" min=\"0\"/>";
     }
-    m_folder.Write(L"form.cll", "<form-template version=\"1\" form=\"long\"><columns><column role=\"line\" width=\"50\"/>"
+    m_folder.WriteFile(L"form.cll", "<form-template version=\"1\" form=\"long\"><columns><column role=\"line\" width=\"50\"/>"
                                 "<column width=\"200\"/><column width=\"150\"/></columns><section>" + lines + "</section></form-template>");
-    m_folder.Write(L"form-definition.xml", "<form-definition version=\"1\" id=\"long\">" + fields + "</form-definition>");
-    m_window = std::make_unique<FormHostWindow>(m_folder.Path());
+    m_folder.WriteFile(L"form-definition.xml", "<form-definition version=\"1\" id=\"long\">" + fields + "</form-definition>");
+    m_window = std::make_unique<FormHostWindow>((m_folder.Path() + L"\\"));
     ASSERT_TRUE(m_window->Open(560, 300));
     ASSERT_TRUE(Form().ShowForm(m_folder.File(L"form.cll").c_str(), FormShowNew, m_folder.File(L"form-definition.xml").c_str()));
     TestDriver::Render(m_window->GetHWND());
@@ -452,13 +452,13 @@ TEST_F(FormContainerTest, ChoicesWhoseTextsAreOtherValuesKeepTheirValue)
 {
     std::string tmpl = kTemplate;
     tmpl.insert(tmpl.find("  </section>"), "    <line no=\"8\"><cell text=\"档次\"/><cell field=\"swap\"/></line>\n");
-    m_folder.Write(L"form.cll", tmpl);
+    m_folder.WriteFile(L"form.cll", tmpl);
     // The third option shares its text with the second.
-    m_folder.Write(L"form-definition.xml", DefinitionPlus("<field id=\"swap\" label=\"档次\" type=\"choice\"><option value=\"1\">2</option>"
+    m_folder.WriteFile(L"form-definition.xml", DefinitionPlus("<field id=\"swap\" label=\"档次\" type=\"choice\"><option value=\"1\">2</option>"
                                                           "<option value=\"2\">1</option><option value=\"3\">1</option></field>"));
     for (const char* stored : {"2", "3"}) {
         SCOPED_TRACE(stored);
-        m_folder.Write(L"data.xml", Data(std::string("<value field=\"name\">示例</value><value field=\"income\">1</value>"
+        m_folder.WriteFile(L"data.xml", Data(std::string("<value field=\"name\">示例</value><value field=\"income\">1</value>"
                                                      "<value field=\"swap\">") + stored + "</value>"));
         Show(FormShowData, L"data.xml");
         ASSERT_TRUE(Form().IsFormLoaded()) << Utf8(Form().GetErrorText().GetData());

@@ -1,7 +1,7 @@
 // The sample store's three forms, each filled with the keyboard, checked, saved, reopened
 // and viewed read-only in a real window; a picture of each filled form goes to
 // build/formshots/ for the documentation.
-#include "FormFolder.h"
+#include "TempFolder.h"
 #include "FormHostWindow.h"
 #include "TestUtil.h"
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ protected:
 
     CFormContainer& Show(int kind, const std::wstring& data)
     {
-        m_window = std::make_unique<FormHostWindow>(m_folder.Path());
+        m_window = std::make_unique<FormHostWindow>((m_folder.Path() + L"\\"));
         EXPECT_TRUE(m_window->Open(GetParam().cx, GetParam().cy));
         CFormContainer& form = m_window->Form();
         form.SetAccount(L"demo-account");
@@ -110,7 +110,7 @@ protected:
 
     std::wstring Value(const wchar_t* field, int row) { return m_window->Form().GetFieldText(field, row).GetData(); }
 
-    FormFolder m_folder{L"sample"};
+    TempFolder m_folder{L"quill-form-sample"};
     std::unique_ptr<FormHostWindow> m_window;
 };
 
@@ -164,13 +164,13 @@ INSTANTIATE_TEST_SUITE_P(SampleStore, SampleFormsTest, ::testing::ValuesIn(kForm
 // file of the sample form: viewing it shows its values and recomputes the same lines.
 TEST(SampleStoreDataTest, ReportedQuarterlyReturnOpensInItsForm)
 {
-    FormFolder folder(L"reported");
+    TempFolder folder(L"quill-form-reported");
     const std::wstring from = SampleFolder(L"企业所得税季度预缴申报表");
     for (const wchar_t* name : {L"form.cll", L"form-definition.xml"})
         ASSERT_TRUE(::CopyFileW((from + name).c_str(), folder.File(name).c_str(), FALSE));
     const std::wstring data = from + L"..\\..\\..\\files\\9001-季度预缴申报表数据.xml";
     ASSERT_TRUE(::CopyFileW(data.c_str(), folder.File(L"季度预缴申报表数据.xml").c_str(), FALSE)) << Utf8(data);
-    FormHostWindow window(folder.Path());
+    FormHostWindow window((folder.Path() + L"\\"));
     ASSERT_TRUE(window.Open(860, 700));
     window.Form().ShowForm(folder.File(L"form.cll").c_str(), FormShowData, folder.File(L"季度预缴申报表数据.xml").c_str());
     window.Form().SetFormReadOnly();

@@ -13,10 +13,12 @@
 #include <vector>
 #include "DuiLib/UIlib.h"
 #include "RecordingControl.h"
+#include "SampleActivity.h"
 #include "TestDriver.h"
 #include "TestUtil.h"
 #include "data/Records.h"
 #include "reader/IReader.h"
+#include "reader/PluginLibrary.h"
 
 namespace fs = std::filesystem;
 using DuiLib::CControlUI;
@@ -126,12 +128,10 @@ protected:
         s_fixture = new PrivateFixture;
         s_control = new RecordingControl;
         ASSERT_TRUE(s_control->Load(s_fixture->Folder()));
-        std::wstring dll = s_fixture->Folder() + L"\\Quillbox.dll";
         // Kept loaded for the whole suite: DuiLib's resource path follows this module.
-        s_module = Handles::LoadLibraryBeside(dll.c_str());
-        ASSERT_TRUE(s_module);
-        s_getReader = reinterpret_cast<GetReaderFn>(
-            reinterpret_cast<void*>(::GetProcAddress(s_module.Get(), "GetReader")));
+        s_module = PluginLibrary::InFolder(s_fixture->Folder());
+        ASSERT_TRUE(s_module.IsLoaded());
+        s_getReader = s_module.GetReaderEntry();
         ASSERT_NE(s_getReader, nullptr);
     }
     static void TearDownTestSuite()
@@ -141,7 +141,7 @@ protected:
         delete s_control;
         s_control = nullptr;
         s_getReader = nullptr;
-        s_module.Reset();
+        s_module = PluginLibrary();
         EXPECT_TRUE(s_fixture->Remove()) << "the suite's copy of the fixture was left behind";
         delete s_fixture;
         s_fixture = nullptr;
@@ -151,13 +151,9 @@ protected:
     {
         ASSERT_NE(s_getReader, nullptr);
         control().Reset();
-        activity.m_nTaskId = 7001;
-        activity.m_nContextId = 501;
-        activity.m_strContextText = L"ctx";
-        activity.m_nContextCode = 3101;
+        FillSampleActivity(activity);
         activity.m_strTitle = L"关于报送2024年度财务报表的通知";
         activity.m_strContent = L"请于期限内完成报送。";
-        activity.m_strStartDate = L"2015-01-01";
         activity.m_strEndDate = DayText(30).c_str();
     }
 
@@ -222,7 +218,7 @@ protected:
 
     static PrivateFixture* s_fixture;
     static RecordingControl* s_control;
-    static Handles::unique_hmodule s_module;
+    static PluginLibrary s_module;
     static GetReaderFn s_getReader;
 
 private:
@@ -231,7 +227,7 @@ private:
 
 PrivateFixture* DetailWindowTest::s_fixture = nullptr;
 RecordingControl* DetailWindowTest::s_control = nullptr;
-Handles::unique_hmodule DetailWindowTest::s_module;
+PluginLibrary DetailWindowTest::s_module;
 GetReaderFn DetailWindowTest::s_getReader = nullptr;
 
 } // namespace

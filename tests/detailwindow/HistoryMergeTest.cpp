@@ -2,7 +2,7 @@
 #include <map>
 #include <vector>
 #include "window/HistoryMerge.h"
-#include "window/IRequirementQueries.h"
+#include "data/IRequirementQueries.h"
 #include "data/Records.h"
 #include "reader/IChannelProxy.h"
 
@@ -71,16 +71,17 @@ public:
     bool severalForms = false, severalUploads = false;
     std::map<int, Requirement> requirements;
 
-    bool HasSeveralForms() override { return severalForms; }
-    bool HasSeveralUploads() override { return severalUploads; }
-    bool IsFormRequirement(int id) override { return TypeOf(id) == 2; }
-    bool IsUploadRequirement(int id) override { return TypeOf(id) == 3; }
-    BaseLib::CTString GetFormName(int id) override
+    bool HasSeveralForms() const override { return severalForms; }
+    bool HasSeveralUploads() const override { return severalUploads; }
+    bool IsFormRequirement(int id) const override { return TypeOf(id) == 2; }
+    bool IsUploadRequirement(int id) const override { return TypeOf(id) == 3; }
+    BaseLib::CTString GetRequirementParams(int) const override { return BaseLib::CTString(); }
+    BaseLib::CTString GetFormName(int id) const override
     {
         auto it = requirements.find(id);
         return it == requirements.end() ? BaseLib::CTString() : BaseLib::CTString(it->second.formName);
     }
-    void GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) override
+    void GetFileNameAndExt(int id, BaseLib::CTString& name, BaseLib::CTString& ext) const override
     {
         name.Empty();
         ext.Empty();

@@ -3,6 +3,7 @@
 #include "pages/DownloadDetail.h"
 #include "pages/DownloadForTax.h"
 #include "window/CompletionReport.h"
+#include "TestPageHost.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -11,8 +12,8 @@ namespace {
 
 int CompletionOf(const std::vector<int>& states, bool bWithList = true)
 {
-    CActivityInfo activity;
-    DownloadForTax page(&activity, nullptr);
+    TestPageHost host;
+    DownloadForTax page(host);
     if (!bWithList) return page.GetCompletionState();
     auto* list = new DuiLib::CListUI;
     list->SetName(L"TaxFiles");

@@ -5,6 +5,7 @@
 #include "ModalSteps.h"
 #include "OpenRecording.h"
 #include "RecordingControl.h"
+#include "SampleActivity.h"
 #include "data/Records.h"
 
 #include <sstream>
@@ -57,12 +58,8 @@ protected:
         ASSERT_TRUE(m_recording.IsRegistered());
         control().Reset();
         control().SetHook(L"DownloadFile", &ServeDownload, nullptr);
-        activity.m_nTaskId = 7001;
-        activity.m_nContextId = 501;
-        activity.m_strContextText = L"ctx";
-        activity.m_nContextCode = 3101;
+        FillSampleActivity(activity);
         activity.m_strTitle = L"税务补丁";
-        activity.m_strStartDate = L"2015-01-01";
         activity.m_strEndDate = L"2099-12-31";
         m_local = m_temp / L"本地";
         m_chosen = m_temp / L"另存";

@@ -10,6 +10,7 @@
 #include "TestUtil.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
+#include "reader/PluginLibrary.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -31,10 +32,8 @@ class Plugin {
 public:
     bool Load(const std::wstring& folder)
     {
-        m_module = Handles::LoadLibraryBeside((folder + L"\\Quillbox.dll").c_str());
-        if (!m_module) return false;
-        m_getReader = reinterpret_cast<GetReaderFn>(
-            reinterpret_cast<void*>(::GetProcAddress(m_module.Get(), "GetReader")));
+        m_module = PluginLibrary::InFolder(folder);
+        m_getReader = m_module.GetReaderEntry();
         return m_getReader != nullptr;
     }
 
@@ -71,7 +70,7 @@ public:
     }
 
 private:
-    Handles::unique_hmodule m_module;
+    PluginLibrary m_module;
     GetReaderFn m_getReader = nullptr;
     std::vector<IReader*> m_readers;
 };

@@ -1,5 +1,6 @@
 #include "TestUtil.h"
 #include "ModalSteps.h"
+#include "window/WindowClasses.h"
 #include "dialogs/ModalMsgBox.h"
 #include "CustomUI/FileIcon.h"
 
@@ -182,7 +183,7 @@ TEST_F(FileMessageBoxTest, QuitDuringTheBoxGivesUpAndDestroysIt)
     EXPECT_EQ(ShowFileMessageBox(L"补丁.pdf", folder), kFileBoxGiveUp);
     EXPECT_TRUE(steps.Done());
     EXPECT_FALSE(TestDriver::FindWindowWithControl(L"saveas"));
-    EXPECT_FALSE(FindWindowW(L"File Message Box", nullptr));
+    EXPECT_FALSE(FindWindowW(kFileMessageBoxClass, nullptr));
     MSG msg{};
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is passed on";
     EXPECT_EQ(msg.wParam, 5u);

@@ -3,6 +3,7 @@
 // keyboard messages, leave it with Tab, read what the cells show.
 #include "CustomUI/CFormContainer.h"
 #include "TestDriver.h"
+#include "window/WindowClasses.h"
 #include <string>
 #include <windows.h>
 
@@ -13,7 +14,7 @@ inline bool IsEditingWindow(HWND window)
 {
     wchar_t name[64] = L"";
     ::GetClassNameW(window, name, 64);
-    return wcscmp(name, L"DuiMainFrame") == 0 && TestDriver::FindControl(window, L"BtnCancel") != nullptr;
+    return wcscmp(name, kFormWindowClass) == 0 && TestDriver::FindControl(window, L"BtnCancel") != nullptr;
 }
 
 inline CFormContainer* FormOf(HWND window)

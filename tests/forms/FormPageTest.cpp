@@ -8,6 +8,7 @@
 #include "MsgBox/SMessageBoxEx.h"
 #include "pages/FormDetail.h"
 #include "reader/IReader.h"
+#include "reader/PluginLibrary.h"
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,10 +79,10 @@ protected:
     static void SetUpTestSuite()
     {
         // Kept for the whole suite: DuiLib's resource path follows the plug-in's module.
-        s_plugin = ::LoadLibraryExW((ExeFolder() + L"\\Quillbox.dll").c_str(), nullptr,
-                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        PluginLibrary plugin = PluginLibrary::InFolder(ExeFolder());
+        s_getReader = plugin.GetReaderEntry();
+        s_plugin = plugin.Release();
         ASSERT_NE(s_plugin, nullptr);
-        s_getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(s_plugin, "GetReader")));
         ASSERT_NE(s_getReader, nullptr);
     }
 
@@ -448,7 +449,7 @@ TEST_F(FormPageTest, RefillIsIgnoredWhileATransferHoldsARecord)
     WriteSettings("{\"transferDelayMs\": 600}");
     bool pressed = false;
     ModalSteps during([&] {
-        HWND progress = ::FindWindowW(L"Progress Detail Window", nullptr);
+        HWND progress = ::FindWindowW(kProgressWindowClass, nullptr);
         if (progress == nullptr || !::IsWindowVisible(progress)) return false;
         TestDriver::AnswerNextWindow(TestDriver::IsMessageBox(), TestDriver::AnswerMessageBox(SMB_YES, &m_boxes), 1500);
         pressed = TestDriver::Click(Control(L"refillform"));

@@ -1,5 +1,5 @@
 #include "TestSkinWindow.h"
-#include "reader/DLL.h"
+#include "reader/ChannelRef.h"
 #include "reader/IChannelProxy.h"
 #include "window/ListRow.h"
 #include <gtest/gtest.h>
@@ -250,12 +250,11 @@ std::wstring FullPath(const wchar_t* pstrPath)
 
 TEST(RowChannel, MissingLibraryGivesNoProxyAndKeepsTheError)
 {
-    std::unique_ptr<DLL> pDll;
     const std::wstring path = FullPath(L"no-such-folder\\LinkAgent.dll");
-    EXPECT_EQ(ListRow::LoadRowChannel(pDll, path.c_str()), nullptr);
-    ASSERT_NE(pDll, nullptr);
-    EXPECT_FALSE(pDll->IsLoaded());
-    EXPECT_NE(pDll->GetError(), 0u);
+    const ChannelRef channel = ChannelRef::Load(path.c_str());
+    EXPECT_EQ(channel.GetProxy(), nullptr);
+    EXPECT_FALSE(channel.IsLoaded());
+    EXPECT_NE(channel.GetError(), 0u);
 }
 
 #if defined(QUILL_RECORDING_CHANNEL) && defined(QUILL_NOEXPORT_CHANNEL)
@@ -264,13 +263,14 @@ class ChannelRow : public CustomUI::ListHorizontalElement {
 public:
     explicit ChannelRow(const wchar_t* pstrChannelPath)
     {
-        m_pProxy = ListRow::LoadRowChannel(m_pChannelDll, pstrChannelPath);
+        m_channel = ChannelRef::Load(pstrChannelPath);
+        m_pProxy = m_channel.GetProxy();
         if (m_pProxy == nullptr) return; // the row stays empty
         ListRow::BuildRowChildren(this, CRowStyle::Upload);
         SetFixedHeight(CRowStyle::Upload.nFixedHeight);
     }
 
-    std::unique_ptr<DLL> m_pChannelDll;
+    ChannelRef m_channel;
     IChannelProxy* m_pProxy = nullptr; // the service's; never released
 };
 
@@ -311,22 +311,23 @@ TEST(RowChannel, RowsGiveTheirLibraryBackWhenTheListGoes)
 
 TEST(RowChannel, LibraryWithoutExportGivesNoProxy)
 {
-    std::unique_ptr<DLL> pDll;
     const std::wstring path = FullPath(QUILL_NOEXPORT_CHANNEL);
-    EXPECT_EQ(ListRow::LoadRowChannel(pDll, path.c_str()), nullptr);
-    EXPECT_TRUE(pDll->IsLoaded());
-    EXPECT_EQ(pDll->GetError(), DWORD(ERROR_PROC_NOT_FOUND));
+    const ChannelRef channel = ChannelRef::Load(path.c_str());
+    EXPECT_EQ(channel.GetProxy(), nullptr);
+    EXPECT_TRUE(channel.IsLoaded());
+    EXPECT_EQ(channel.GetError(), DWORD(ERROR_PROC_NOT_FOUND));
 }
 
 TEST(RowChannel, EachRowLoadsItsOwnLibraryReference)
 {
     const std::wstring path = FullPath(QUILL_RECORDING_CHANNEL);
-    std::unique_ptr<DLL> pFirst, pSecond;
-    IChannelProxy* pProxy = ListRow::LoadRowChannel(pFirst, path.c_str());
+    ChannelRef first = ChannelRef::Load(path.c_str());
+    const ChannelRef second = ChannelRef::Load(path.c_str());
+    IChannelProxy* pProxy = first.GetProxy();
     ASSERT_NE(pProxy, nullptr);
-    EXPECT_EQ(ListRow::LoadRowChannel(pSecond, path.c_str()), pProxy);
-    const HMODULE hModule = pFirst->GetHandle();
-    pFirst.reset();
+    EXPECT_EQ(second.GetProxy(), pProxy);
+    const HMODULE hModule = first.GetModule();
+    first = ChannelRef();
     // The second row's reference keeps the library loaded.
     HMODULE hStill = nullptr;
     EXPECT_TRUE(::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &hStill));

@@ -1,4 +1,5 @@
 #include "PluginFixture.h"
+#include "reader/PluginLibrary.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,9 +10,9 @@ namespace {
 TEST(ChannelException, ExceptionFromTheChannelIsAFailedShowActivity)
 {
     std::wstring folder = FixtureFolder(L"recording");
-    Handles::unique_hmodule plugin = Handles::LoadLibraryBeside((folder + L"\\Quillbox.dll").c_str());
-    ASSERT_TRUE(plugin);
-    auto getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.Get(), "GetReader")));
+    const PluginLibrary plugin = PluginLibrary::InFolder(folder);
+    ASSERT_TRUE(plugin.IsLoaded());
+    auto getReader = plugin.GetReaderEntry();
     ASSERT_NE(getReader, nullptr);
     RecordingControl recording;
     ASSERT_TRUE(recording.Load(folder));

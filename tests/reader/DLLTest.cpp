@@ -3,6 +3,7 @@
 #include "PluginFixture.h"
 #include "reader/DLL.h"
 #include "reader/DllModule.h"
+#include "reader/ChannelRef.h"
 #include "reader/ModuleFolder.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -54,8 +55,9 @@ TEST(DLLTest, LoadsByFullPathAndUnloadsWhenDestroyed)
         EXPECT_EQ(before, CurrentDirectory());
         EXPECT_NE(nullptr, library.GetExport("NotTheChannel"));
         EXPECT_EQ(0u, library.GetError());
-        EXPECT_EQ(nullptr, GetChannelProxy(library));
-        EXPECT_EQ(static_cast<DWORD>(ERROR_PROC_NOT_FOUND), library.GetError());
+        const ChannelRef channel = ChannelRef::Load(path.c_str());
+        EXPECT_EQ(nullptr, channel.GetProxy());
+        EXPECT_EQ(static_cast<DWORD>(ERROR_PROC_NOT_FOUND), channel.GetError());
         EXPECT_EQ(library.GetHandle(), ::GetModuleHandleW(path.c_str()));
     }
     EXPECT_EQ(nullptr, ::GetModuleHandleW(path.c_str()));
@@ -165,9 +167,9 @@ TEST(ModuleFolderTest, UnknownModuleFolderLoadsNoChannel)
     ModuleScope module(reinterpret_cast<HMODULE>(static_cast<ULONG_PTR>(0x10)));
     EXPECT_EQ(L"", std::wstring(GetModuleFolder().GetData()));
     EXPECT_EQ(L"", std::wstring(GetChannelLibraryPath().GetData()));
-    std::unique_ptr<DLL> channel = LoadChannelLibrary();
-    EXPECT_FALSE(channel->IsLoaded());
-    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), channel->GetError());
+    const ChannelRef channel = ChannelRef::Load();
+    EXPECT_FALSE(channel.IsLoaded());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), channel.GetError());
     EXPECT_FALSE(atRoot.IsLoaded());
 }
 
@@ -183,9 +185,9 @@ TEST(ModuleFolderTest, ModuleBeyondMaxPathFindsTheChannelBesideIt)
     ModuleScope scope(module.Get());
     EXPECT_EQ(folder, std::wstring(GetModuleFolder().GetData()));
     EXPECT_EQ(channel.Path(), std::wstring(GetChannelLibraryPath().GetData()));
-    std::unique_ptr<DLL> library = LoadChannelLibrary();
-    ASSERT_TRUE(library->IsLoaded()) << library->GetError();
-    EXPECT_EQ(channel.Path(), Handles::ModuleFileName(library->GetHandle()));
+    const ChannelRef library = ChannelRef::Load();
+    ASSERT_TRUE(library.IsLoaded()) << library.GetError();
+    EXPECT_EQ(channel.Path(), Handles::ModuleFileName(library.GetModule()));
 }
 
 TEST(ModuleFolderTest, ChannelLibraryLivesBesideTheModule)

@@ -45,9 +45,9 @@ void PluginFixture::Load(const wchar_t* fixture)
 {
     m_strFolder = FixtureFolder(fixture);
     std::wstring path = m_strFolder + L"\\Quillbox.dll";
-    m_plugin = Handles::LoadLibraryBeside(path.c_str());
-    ASSERT_TRUE(m_plugin) << "cannot load " << testing::PrintToString(path) << " error " << ::GetLastError();
-    m_getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(m_plugin.Get(), "GetReader")));
+    m_plugin = PluginLibrary::FromPath(path);
+    ASSERT_TRUE(m_plugin.IsLoaded()) << "cannot load " << testing::PrintToString(path) << " error " << m_plugin.GetError();
+    m_getReader = m_plugin.GetReaderEntry();
     ASSERT_NE(nullptr, m_getReader);
     if (m_recording.Load(m_strFolder)) m_recording.Reset();
 }
@@ -113,5 +113,5 @@ void PluginFixture::TearDown()
 {
     // Closing windows still have messages queued into the plug-in's window procedures.
     PumpUntilWindowsGone(2000);
-    m_plugin.Reset();
+    m_plugin = PluginLibrary();
 }

@@ -4,6 +4,7 @@
 #include "ModulePath.h"
 #include "UniqueHandle.h"
 #include "reader/IReader.h"
+#include "reader/PluginLibrary.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -46,6 +47,6 @@ protected:
 
     std::wstring m_strFolder;
     RecordingControl m_recording;
-    Handles::unique_hmodule m_plugin;
+    PluginLibrary m_plugin;
     GetReaderFn m_getReader = nullptr;
 };

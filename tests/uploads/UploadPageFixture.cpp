@@ -1,4 +1,5 @@
 #include "UploadPageFixture.h"
+#include "reader/PluginLibrary.h"
 #include "ModalSteps.h"
 #include "ModulePath.h"
 #include "UniqueHandle.h"
@@ -44,9 +45,10 @@ void UploadPageFixture::LoadPlugin(const wchar_t* pstrFixture)
     if (s_getReader != nullptr) return;
     const std::wstring dll = TestUtil::FolderFromEnvironment(L"QUILL_FIXTURES") + L"\\" + pstrFixture + L"\\Quillbox.dll";
     // Kept loaded for the whole run: DuiLib's resource path follows this module.
-    s_module = Handles::LoadLibraryBeside(dll.c_str()).Release();
+    PluginLibrary plugin = PluginLibrary::FromPath(dll);
+    s_getReader = plugin.GetReaderEntry();
+    s_module = plugin.Release();
     ASSERT_NE(s_module, nullptr);
-    s_getReader = reinterpret_cast<GetReaderFn>(reinterpret_cast<void*>(::GetProcAddress(s_module, "GetReader")));
     ASSERT_NE(s_getReader, nullptr);
 }
 

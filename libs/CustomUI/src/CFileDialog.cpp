@@ -27,7 +27,7 @@ std::vector<wchar_t> SystemFilter(LPCWSTR pstrFilter)
 
 void LogFailure(const wchar_t* what)
 {
-    CLog::Instance()->LogEx(1, L"CustomUI::CFileDialog", __LINE__, L"%s", what);
+    CLog::Instance()->LogEx(CLog::kLevel, L"CustomUI::CFileDialog", __LINE__, L"%s", what);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ INT_PTR CFileDialog::DoModal()
     m_bRunning = false;
     if (!bChosen) {
         if (const DWORD error = ::CommDlgExtendedError()) {
-            CLog::Instance()->LogEx(1, L"CustomUI::CFileDialog::DoModal", __LINE__,
+            CLog::Instance()->LogEx(CLog::kLevel, L"CustomUI::CFileDialog::DoModal", __LINE__,
                                     L"the dialog failed: 0x%lx", error);
         }
         return IDCANCEL;
@@ -128,7 +128,7 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hChild, UINT uMsg, WPARAM, LPARAM l
         if (pSelf == nullptr || lParam == 0) return 0;
         return pSelf->OnNotify(hChild, reinterpret_cast<OFNOTIFYW*>(lParam));
     } catch (const std::exception& e) {
-        CLog::Instance()->LogEx(1, L"CustomUI::CFileDialog::HookProc", __LINE__, L"hook failed: %hs", e.what());
+        CLog::Instance()->LogEx(CLog::kLevel, L"CustomUI::CFileDialog::HookProc", __LINE__, L"hook failed: %hs", e.what());
     } catch (...) {
         LogFailure(L"hook failed");
     }

@@ -1,53 +1,21 @@
 #pragma once
-// Writes a file under a temporary name in its final folder and moves it into place only when
-// it is complete, so a write that fails half-way never leaves a partial file under the final
-// name and never replaces what was there. Temporary names carry random bits: a process that
-// was killed mid-write leaves its file behind, and process ids repeat.
+// The store's files are written through the house's atomic writer, with temporary names of
+// their own ("~linkagent-...") that only this service sweeps away.
+#include "AtomicWrite/CAtomicFileWriter.h"
 #include "CFileStamp.h"
-#include "UniqueHandle.h"
 #include <string>
-#include <windows.h>
 
 namespace LinkAgent {
 
-class CFileWriter {
+class CFileWriter : public AtomicWrite::CAtomicFileWriter {
 public:
     // failAfterBytes: test-only fault, the write fails once that many bytes went out (-1: never).
     CFileWriter(const std::wstring& folder, __int64 failAfterBytes);
-    ~CFileWriter();
-    CFileWriter(const CFileWriter&) = delete;
-    CFileWriter& operator=(const CFileWriter&) = delete;
 
-    bool IsOpen() const { return static_cast<bool>(m_file); }
-    // The system error of the first failure; 0 while nothing failed.
-    DWORD Error() const { return m_dwError; }
-    [[nodiscard]] bool Write(const void* data, DWORD size);
-    // Leaves a hole of size zero bytes; the file system keeps it sparse where it can.
-    [[nodiscard]] bool Skip(DWORD size);
-    // Copies source in 1 MiB chunks. False when the source cannot be read or a write fails;
-    // the writer then still holds only its temporary file.
-    [[nodiscard]] bool CopyFrom(const std::wstring& source);
-    // Gives the file its full length and flushes it to disk; Commit then only closes and
-    // moves it, unless it was written to since.
-    [[nodiscard]] bool Flush();
-    // Flushes (unless flushed since the last write), closes and moves the file over finalPath.
-    // flushed, when given, receives the stamp of the file as it was flushed (size -1 when the
+    using CAtomicFileWriter::Commit;
+    // Commit, with flushed receiving the stamp of the file as it was flushed (size -1 when the
     // system could not tell).
-    [[nodiscard]] bool Commit(const std::wstring& finalPath, CFileStamp* flushed = nullptr);
-
-private:
-    [[nodiscard]] bool Reserve(DWORD size);
-    // Keeps the error of the failed call (later clean-up calls overwrite the last error).
-    [[nodiscard]] bool Fail(DWORD error);
-
-    Handles::unique_file m_file;
-    std::wstring m_strTempPath;
-    __int64 m_nFailAfter;
-    DWORD m_dwError = 0;
-    __int64 m_nPosition = 0;
-    bool m_bHolePending = false;
-    bool m_bSparseAsked = false;
-    bool m_bFlushed = false;
+    [[nodiscard]] bool Commit(const std::wstring& finalPath, CFileStamp* flushed);
 };
 
 // Creates folder when it is missing and its parent exists; true when it is a folder then.

@@ -51,7 +51,7 @@ CPublishedFolders::CPublishedFolders(const CStore& store)
     if (root.empty()) return;
     m_strRoot = Normalised(root);
     if (m_strRoot.empty() && FirstTimeLogged(root)) {
-        CLog::Instance()->LogEx(1, L"LinkAgent::Settings", __LINE__,
+        CLog::Instance()->LogEx(CLog::kLevel, L"LinkAgent::Settings", __LINE__,
                                 L"downloadRoot %s is not a fully qualified folder; ignored", root.c_str());
     }
 }
@@ -66,7 +66,7 @@ std::wstring CPublishedFolders::Checked(const std::wstring& folder, const wchar_
 {
     if (folder.empty() || Allows(folder)) return folder;
     if (FirstTimeLogged(folder)) {
-        CLog::Instance()->LogEx(1, tag, __LINE__,
+        CLog::Instance()->LogEx(CLog::kLevel, tag, __LINE__,
                                 L"folder %s lies outside the store and its download root; treated as missing",
                                 folder.c_str());
     }

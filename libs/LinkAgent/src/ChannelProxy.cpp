@@ -21,7 +21,7 @@ namespace LinkAgent {
 
 namespace {
 
-#define LA_LOG(tag, ...) CLog::Instance()->LogEx(1, tag, __LINE__, __VA_ARGS__)
+#define LA_LOG(tag, ...) CLog::Instance()->LogEx(CLog::kLevel, tag, __LINE__, __VA_ARGS__)
 
 // Nothing may throw out of the interface: the caller is another module's thread.
 template <class F>

@@ -9,7 +9,7 @@ extern "C" MSGBOX_API int SMessageBoxEx(const wchar_t* text, UINT style, HWND ow
         MessageBoxWindow box(text, style, owner);
         return box.Run();
     } catch (...) {
-        CLog::Instance()->LogEx(1, L"SMessageBoxEx", __LINE__, L"%s", L"message box failed");
+        CLog::Instance()->LogEx(CLog::kLevel, L"SMessageBoxEx", __LINE__, L"%s", L"message box failed");
         return 0;
     }
 }

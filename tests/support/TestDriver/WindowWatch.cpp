@@ -1,6 +1,7 @@
 #include "WindowWatch.h"
 #include "DuiLib/UIlib.h"
 #include "MsgBox/SMessageBoxEx.h"
+#include "window/WindowClasses.h"
 #include <cwchar>
 
 namespace TestDriver {
@@ -74,11 +75,11 @@ std::wstring TextOf(HWND hWnd)
 
 bool IsProgressWindow(HWND hWnd)
 {
-    return ClassOf(hWnd) == L"Progress Detail Window";
+    return ClassOf(hWnd) == kProgressWindowClass;
 }
 
 // The plug-in's file box runs modally without an owner, so only its class tells it.
-constexpr wchar_t kFileBoxClass[] = L"File Message Box";
+constexpr const wchar_t* kFileBoxClass = kFileMessageBoxClass;
 
 } // namespace
 

@@ -25,6 +25,16 @@ public:
 
     const std::wstring& Path() const { return m_strPath; }
     std::wstring operator/(const std::wstring& name) const { return m_strPath + L"\\" + name; }
+    std::wstring File(const std::wstring& name) const { return *this / name; }
+
+    // The bytes of a file of the folder; "<missing>" when there is none, so that a file that
+    // went missing never passes for an empty one.
+    std::string Read(const std::wstring& name) const
+    {
+        const std::wstring path = *this / name;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return "<missing>";
+        return ReadFile(path);
+    }
 
     // Writes bytes into a new file (replacing one of that name) and gives its full path.
     std::wstring WriteFile(const std::wstring& name, const std::string& bytes) const

@@ -2,6 +2,7 @@
 // Small helpers that several suites and the benchmarks share.
 #include "ModulePath.h"
 #include "UniqueHandle.h"
+#include "window/WindowClasses.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
@@ -13,8 +14,7 @@
 
 namespace TestUtil {
 
-// The window class of the plug-in's activity window, for finding it from a test.
-constexpr wchar_t kDetailWindowClass[] = L"Business Activity Detail Window";
+using ::kDetailWindowClass;
 
 // Folder of the running executable, without a trailing separator.
 inline std::wstring ExeFolder()

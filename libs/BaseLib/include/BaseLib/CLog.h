@@ -7,9 +7,12 @@
 // application-data folder; several threads may log at once.
 class BASELIB_API CLog {
 public:
+    // The one level everything logs at; the client's support tools expect it on every line.
+    static constexpr int kLevel = 1;
+
     static CLog* Instance();
 
-    // level 1 is the plug-in's only level; tag names the function, line its source line.
+    // tag names the function, line its source line.
     void LogEx(int level, const wchar_t* tag, int line, const wchar_t* format, ...);
     void LogV(int level, const wchar_t* tag, int line, const wchar_t* format, va_list args);
 

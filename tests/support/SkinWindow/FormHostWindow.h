@@ -4,38 +4,33 @@
 // the container's messages back to it (not in read-only mode). Destroyed with the object.
 #include "BaseLib/BaseLib.h"
 #include "CustomUI/CFormContainer.h"
-#include "TestDriver.h"
-#include <DuiLib/UIlib.h>
+#include "SkinWindow.h"
 #include <cwchar>
 #include <string>
 #include <vector>
 
-class FormHostWindow : public DuiLib::WindowImplBase, public IExtCallBack {
+class FormHostWindow : public SkinWindow, public IExtCallBack {
 public:
-    explicit FormHostWindow(std::wstring folder) : m_folder(std::move(folder)) {}
-    ~FormHostWindow() override
+    explicit FormHostWindow(std::wstring folder) : SkinWindow(std::wstring()), m_folder(std::move(folder))
     {
-        if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+        onCreateControl = [this](LPCTSTR pstrClass) -> DuiLib::CControlUI* {
+            if (_wcsicmp(pstrClass, L"FormContainer") == 0) return m_pForm = new CFormContainer;
+            return nullptr;
+        };
     }
 
     bool Open(int cx = 720, int cy = 480)
     {
-        m_size = std::to_wstring(cx) + L"," + std::to_wstring(cy);
-        if (Create(nullptr, L"FormHost", WS_POPUP | WS_VISIBLE, 0, 0, 0, cx, cy) == nullptr || !m_pForm) return false;
+        m_skin = L"<Window size=\"" + std::to_wstring(cx) + L"," + std::to_wstring(cy) +
+                 L"\"><Font id=\"0\" name=\"Microsoft YaHei\" size=\"12\" default=\"true\"/>"
+                 L"<VerticalLayout><FormContainer name=\"form\"/></VerticalLayout></Window>";
+        if (SkinWindow::Open(cx, cy) == nullptr || !m_pForm) return false;
         m_pForm->Init(this);
         Relayout();
         return true;
     }
 
-    // Lays out and paints once, as the first WM_PAINT would, and handles what that posted.
-    void Relayout()
-    {
-        TestDriver::Render(m_hWnd);
-        TestDriver::PumpPending();
-    }
-
     CFormContainer& Form() { return *m_pForm; }
-    DuiLib::CPaintManagerUI& Manager() { return m_PaintManager; }
     void SetForwarding(bool bForward) { m_bForward = bForward; }
 
     std::vector<std::wstring> m_resolved; // names the container asked for
@@ -51,21 +46,7 @@ public:
     }
     void OnContainerNotify(LPVOID) override { ++m_nNotified; }
 
-    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override
-    {
-        if (_wcsicmp(pstrClass, L"FormContainer") == 0) return m_pForm = new CFormContainer;
-        return WindowImplBase::CreateControl(pstrClass);
-    }
-
 protected:
-    DuiLib::CDuiString GetSkinFolder() override { return L""; }
-    DuiLib::CDuiString GetSkinFile() override
-    {
-        return (L"<Window size=\"" + m_size + L"\"><Font id=\"0\" name=\"Microsoft YaHei\" size=\"12\" default=\"true\"/>"
-                L"<VerticalLayout><FormContainer name=\"form\"/></VerticalLayout></Window>").c_str();
-    }
-    LPCTSTR GetWindowClassName() const override { return L"QuillFormHostWindow"; }
-
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override
     {
         if (!m_bForward || !m_pForm) return 0;
@@ -86,7 +67,6 @@ protected:
 
 private:
     std::wstring m_folder;
-    std::wstring m_size;
     CFormContainer* m_pForm = nullptr; // owned by the control tree
     bool m_bForward = true;
 };

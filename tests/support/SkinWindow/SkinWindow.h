@@ -1,24 +1,41 @@
 #pragma once
-// A real skinned window for the tests: built from XML text in SetUp, destroyed in TearDown.
+// A real window built from skin XML text, for the tests: the notifications it saw, the
+// controls a test makes for class names, and destroyed with the object when still open.
 #include <DuiLib/UIlib.h>
 #include <commctrl.h>
 #include "TestDriver.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class SkinWindow : public DuiLib::WindowImplBase {
 public:
     explicit SkinWindow(std::wstring skin) : m_skin(std::move(skin)) {}
+    ~SkinWindow() override
+    {
+        if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    }
 
     HWND Open(int cx = 400, int cy = 300, HWND owner = nullptr)
     {
         return Create(owner, L"skin test", WS_POPUP | WS_VISIBLE, 0, 0, 0, cx, cy);
     }
 
-    DuiLib::CControlUI* Find(LPCTSTR name) { return m_PaintManager.FindControl(name); }
+    // Lays out and paints once, as the first WM_PAINT would, and handles what that posted.
+    void Relayout()
+    {
+        TestDriver::Render(m_hWnd);
+        TestDriver::PumpPending();
+    }
+
+    template <typename T = DuiLib::CControlUI>
+    T* Find(LPCTSTR name)
+    {
+        return static_cast<T*>(m_PaintManager.FindControl(name));
+    }
     DuiLib::CPaintManagerUI& Manager() { return m_PaintManager; }
 
     std::vector<std::wstring> notifications; // "type:sender"
@@ -54,7 +71,7 @@ public:
 protected:
     DuiLib::CDuiString GetSkinFolder() override { return L""; }
     DuiLib::CDuiString GetSkinFile() override { return m_skin.c_str(); }
-    LPCTSTR GetWindowClassName() const override { return L"QuillDuiTestWindow"; }
+    LPCTSTR GetWindowClassName() const override { return L"QuillSkinTestWindow"; }
     void OnFinalMessage(HWND hWnd) override
     {
         WindowImplBase::OnFinalMessage(hWnd);
@@ -62,7 +79,6 @@ protected:
         if (bDeleteOnFinal) delete this;
     }
 
-private:
     std::wstring m_skin;
 };
 
