@@ -16,16 +16,22 @@ DuiLib::CControlUI* Make()
 struct PluginControl {
     LPCTSTR pstrClass;
     DuiLib::CControlUI* (*pfnCreate)();
+    bool bAnyCase; // matched without regard to case, as DuiLib matches its own names
 };
 
-// The plug-in's own class names, and the form editor's name for the UI extension library's
-// form container, matched without regard to case as DuiLib matches its own; the library knows
-// its other controls by their own exact names ("CustomUI::...").
+// The plug-in's own class names are exact, as the product's skins write them; the form
+// editor's name for the UI extension library's form container takes any case, as DuiLib's
+// names do. The library knows its other controls by their own exact names ("CustomUI::...").
 const PluginControl kPluginControls[] = {
-    {L"InsideList", &Make<InsideList>},
-    {L"InsideOption", &Make<InsideOption>}, // both heights -1 until the skin sets them
-    {L"FormContainer", &Make<CFormContainer>},
+    {L"InsideList", &Make<InsideList>, false},
+    {L"InsideOption", &Make<InsideOption>, false}, // both heights -1 until the skin sets them
+    {L"FormContainer", &Make<CFormContainer>, true},
 };
+
+bool Matches(const PluginControl& control, LPCTSTR pstrClass)
+{
+    return (control.bAnyCase ? _wcsicmp(control.pstrClass, pstrClass) : wcscmp(control.pstrClass, pstrClass)) == 0;
+}
 
 } // namespace
 
@@ -34,7 +40,7 @@ DuiLib::CControlUI* CreatePluginControl(LPCTSTR pstrClass)
     if (!pstrClass) return nullptr;
     try {
         for (const PluginControl& control : kPluginControls) {
-            if (_wcsicmp(control.pstrClass, pstrClass) == 0) return control.pfnCreate();
+            if (Matches(control, pstrClass)) return control.pfnCreate();
         }
         CControlConstructor constructor;
         return constructor.CreateControl(pstrClass);

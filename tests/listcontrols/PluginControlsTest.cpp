@@ -1,20 +1,20 @@
-// The plug-in's skin class names meet their controls as DuiLib's own names do: without regard
-// to case. The form window used to mend the case of its container by hand, and the activity
-// window refused the same names in another case.
+// The plug-in's skin class names meet their controls through one table: its own names exactly,
+// the form container in any case (the form window used to mend that case by hand), the UI
+// extension library's names exactly.
 #include "window/PluginControls.h"
 #include <gtest/gtest.h>
 #include <memory>
 
-TEST(PluginControlsTest, ClassNamesMatchWithoutRegardToCaseAndNothingElseMatches)
+TEST(PluginControlsTest, EachClassNameMatchesAsItsWindowsExpectAndNothingElseMatches)
 {
     const struct {
         const wchar_t* pstrClass;
         const wchar_t* pstrInterface; // null: no control
     } cases[] = {
         {L"InsideList", L"List"},
-        {L"insidelist", L"List"},
+        {L"insidelist", nullptr},
         {L"InsideOption", L"Option"},
-        {L"INSIDEOPTION", L"Option"},
+        {L"INSIDEOPTION", nullptr},
         {L"FormContainer", L"FormContainer"},
         {L"formcontainer", L"FormContainer"},
         {L"CustomUI::Text", L"CustomUI::Text"},
