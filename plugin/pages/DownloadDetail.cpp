@@ -15,8 +15,8 @@ const wchar_t DownloadDetail::kInterface[] = L"DownloadDetail";
 
 DownloadDetail::DownloadDetail(DownloadForTax* pPage, const CDownLoadFileInfo* pSource) : m_pPage(pPage)
 {
-    m_channel = ChannelRef::Load();
-    m_pProxy = m_channel.GetProxy();
+    m_pChannelDll = ChannelRef::Load();
+    m_pProxy = m_pChannelDll.GetProxy();
     // Without the channel the row still shows its columns, for an empty record.
     if (m_pProxy != nullptr) m_info.CopyFrom(pSource);
 }

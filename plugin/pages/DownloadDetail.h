@@ -36,8 +36,8 @@ private:
     void Report(int nEvent);
     void UpdateCompletion();
 
-    ChannelRef m_channel;                 // the row's own reference
-    IChannelProxy* m_pProxy = nullptr;    // m_channel's
+    ChannelRef m_pChannelDll;                 // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;    // m_pChannelDll's
     CDownLoadFileInfo m_info;
     DownloadForTax* m_pPage;           // owns the list that holds the row
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

@@ -13,8 +13,8 @@ const wchar_t FeedBackDetail::kFirstLink[] = L"downfeed";
 
 FeedBackDetail::FeedBackDetail(FeedBackForTax* pPage, const CFeedBackFileInfo* pSource) : m_pPage(pPage)
 {
-    m_channel = ChannelRef::Load();
-    m_pProxy = m_channel.GetProxy();
+    m_pChannelDll = ChannelRef::Load();
+    m_pProxy = m_pChannelDll.GetProxy();
     if (m_pProxy == nullptr) {
         m_pPage->ShowMissingChannelOnce();
         return;

@@ -29,8 +29,8 @@ private:
     void OpenAction();
     void DownloadAction();
 
-    ChannelRef m_channel;                 // the row's own reference
-    IChannelProxy* m_pProxy = nullptr;    // m_channel's
+    ChannelRef m_pChannelDll;                 // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;    // m_pChannelDll's
     CFeedBackFileInfo m_info;
     FeedBackForTax* m_pPage;           // owns the list that holds the row
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

@@ -44,11 +44,11 @@ bool IsExistingFile(LPCTSTR pstrPath)
 
 FormDetail::FormDetail(FormDetailLogic* pPage, const CFormFileInfo* pSource) : m_pPage(pPage)
 {
-    m_channel = ChannelRef::Load();
-    m_pProxy = m_channel.GetProxy();
+    m_pChannelDll = ChannelRef::Load();
+    m_pProxy = m_pChannelDll.GetProxy();
     // Without the library or its export the row stays empty; a library that answers no proxy
     // still gets a full row, which then tells the service nothing.
-    if (!m_channel.HasProxyExport()) return;
+    if (!m_pChannelDll.HasProxyExport()) return;
     m_info.CopyFrom(pSource);
     // A data file name from the service is joined to the form folder: one with path parts is
     // treated as missing, never opened or reported.

@@ -52,8 +52,8 @@ private:
     [[nodiscard]] bool FetchData(const CModalOwner& owner);
     BaseLib::CTString DataPath() const;
 
-    ChannelRef m_channel;                 // the row's own reference
-    IChannelProxy* m_pProxy = nullptr;    // m_channel's
+    ChannelRef m_pChannelDll;                 // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;    // m_pChannelDll's
     CFormFileInfo m_info;
     FormDetailLogic* m_pPage;          // owns the list that holds the row
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

@@ -28,8 +28,8 @@ const wchar_t kShellOpen[] = L"shellopen";
 
 ManSelectDetail::ManSelectDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) : m_pPage(pPage)
 {
-    m_channel = ChannelRef::Load();
-    m_pProxy = m_channel.GetProxy();
+    m_pChannelDll = ChannelRef::Load();
+    m_pProxy = m_pChannelDll.GetProxy();
     if (m_pProxy == nullptr) return;
     if (pSource != nullptr) {
         m_info.CopyFrom(pSource);

@@ -41,8 +41,8 @@ private:
     void AddButton(LPCTSTR pstrCaption, LPCTSTR pstrName);
     void ShowPath(LPCTSTR pstrText);
 
-    ChannelRef m_channel;               // the row's own reference
-    IChannelProxy* m_pProxy = nullptr;  // m_channel's
+    ChannelRef m_pChannelDll;               // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;  // m_pChannelDll's
     DuiLib::CLabelUI* m_pStateLabel = nullptr;
     DuiLib::CLabelUI* m_pInfoLabel = nullptr;
     DuiLib::CLabelUI* m_pPathLabel = nullptr;

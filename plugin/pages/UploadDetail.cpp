@@ -38,8 +38,8 @@ LPCTSTR StateText(int nState)
 
 UploadDetail::UploadDetail(UploadForTax* pPage, const CUploadFileInfo* pSource) : m_pPage(pPage)
 {
-    m_channel = ChannelRef::Load();
-    m_pProxy = m_channel.GetProxy();
+    m_pChannelDll = ChannelRef::Load();
+    m_pProxy = m_pChannelDll.GetProxy();
     // Without the library or its export the row stays empty: no children, no height.
     if (m_pProxy == nullptr) return;
     m_info.CopyFrom(pSource);

@@ -53,8 +53,8 @@ private:
     void ShowPath(LPCTSTR pstrText);
     void ShowRepick();
 
-    ChannelRef m_channel;               // the row's own reference
-    IChannelProxy* m_pProxy = nullptr;  // m_channel's
+    ChannelRef m_pChannelDll;               // the row's own reference
+    IChannelProxy* m_pProxy = nullptr;  // m_pChannelDll's
     UploadForTax* m_pPage;              // owns the list that holds the row
     CUploadFileInfo m_info;
     DuiLib::CLabelUI* m_pNameLabel = nullptr;

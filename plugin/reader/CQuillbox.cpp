@@ -8,8 +8,8 @@
 CQuillbox::CQuillbox()
     : m_nRef(1), m_pWindow(nullptr), m_pProxy(nullptr)
 {
-    m_channel = ChannelRef::Load();
-    m_pProxy = m_channel.GetProxy();
+    m_pChannelDll = ChannelRef::Load();
+    m_pProxy = m_pChannelDll.GetProxy();
     if (!m_pProxy) {
         CLog::Instance()->LogEx(CLog::kLevel, L"CQuillbox::CQuillbox", kLogLineMissingChannel, L"%s",
                                 L"未获取到渠道客户端接口");

@@ -35,12 +35,12 @@ private:
     void DetachCurrentWindow();
     void EndWithWindowOpen();
 
-    ChannelRef m_channel;
+    ChannelRef m_pChannelDll;
     volatile long m_nRef;
     BaseLib::CTString m_strHostText; // kept with the reader, read nowhere
     BaseLib::CTString m_strActivityId;
     CActivityInfo m_activity;
     CRequirementQuery m_queries{m_activity.m_lstRequirement};
     IActivityWindow* m_pWindow; // not owned: the window deletes itself
-    IChannelProxy* m_pProxy;    // m_channel's
+    IChannelProxy* m_pProxy;    // m_pChannelDll's
 };

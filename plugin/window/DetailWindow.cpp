@@ -51,9 +51,9 @@ BaseLib::CTString Decimal(int value)
 } // namespace
 
 DetailWindow::DetailWindow(CQuillbox* reader, int activityNumber, const wchar_t* activityId)
-    : m_channel(ChannelRef::Load()),
+    : m_pChannelDll(ChannelRef::Load()),
       m_nActivity(activityNumber),
-      m_pProxy(m_channel.GetProxy()),
+      m_pProxy(m_pChannelDll.GetProxy()),
       m_pReader(reader),
       m_strActivityId(activityId ? activityId : L"")
 {

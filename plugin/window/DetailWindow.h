@@ -35,7 +35,7 @@ public:
     // The pages' side of the window (GetHWND serves both sides).
     CActivityInfo& GetActivity() override { return m_activity; }
     int GetActivityNumber() const override { return m_nActivity; }
-    const ChannelRef& GetChannel() const override { return m_channel; }
+    const ChannelRef& GetChannel() const override { return m_pChannelDll; }
     void BuildPageSkin(DuiLib::CContainerUI* pPage, LPCTSTR pstrSkinFile) override;
     void OnCompletionChanged() override { UpdateCompletion(); }
 
@@ -82,9 +82,9 @@ private:
 
     // Declared first so that it is destroyed last: records the channel service created
     // carry code of its library, so the library stays loaded until they are gone.
-    ChannelRef m_channel;
+    ChannelRef m_pChannelDll;
     int m_nActivity;
-    IChannelProxy* m_pProxy = nullptr; // m_channel's
+    IChannelProxy* m_pProxy = nullptr; // m_pChannelDll's
     CActivityInfo m_activity;
     CQuillbox* m_pReader;
     // One entry per page kind, in the page table's order; null for an absent page. The
