@@ -1,7 +1,7 @@
 #include "FormEngine/CXmlSource.h"
-#include "UniqueHandle.h"
-#include <windows.h>
+#include "Utf8Text.h"
 #include <algorithm>
+#include <cwchar>
 
 namespace FormEngine {
 
@@ -13,21 +13,16 @@ bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
     size_t n = bytes.size();
     if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
         if (n % 2 != 0) return false;
-        text.assign(reinterpret_cast<const wchar_t*>(b + 2), (n - 2) / 2);
+        // Unit by unit rather than a copy of the bytes, so a wchar_t wider than a unit holds
+        // the same units.
+        text.resize((n - 2) / 2);
+        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<wchar_t>(b[2 + 2 * i] | b[3 + 2 * i] << 8);
         return true;
     }
     size_t skip = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
     text.clear();
     if (n == skip) return true;
-    const char* src = bytes.data() + skip;
-    const int len = static_cast<int>(n - skip);
-    // UTF-8 never takes fewer bytes than UTF-16 units, so one pass into a buffer of the
-    // byte count decodes it; asking for the length first read the file twice.
-    text.resize(static_cast<size_t>(len));
-    const int wide = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, src, len, &text[0], len);
-    if (wide <= 0) return false;
-    text.resize(static_cast<size_t>(wide));
-    return true;
+    return Utf8ToUtf16(bytes.data() + skip, n - skip, text);
 }
 
 std::wstring ParseProblem(pugi::xml_parse_status status)
@@ -55,38 +50,6 @@ std::wstring FolderOf(const std::wstring& path)
 {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-bool ReadFileBytes(const std::wstring& path, size_t maxBytes, std::vector<char>& bytes, std::wstring& error)
-{
-    const std::wstring name = LeafName(path);
-    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        error = name + L": 文件不存在或无法打开";
-        return false;
-    }
-    LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
-        error = name + L": 无法读取";
-        return false;
-    }
-    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        error = name + L": 文件过大 (最多 " + std::to_wstring(maxBytes >> 20) + L" MB)";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!::ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) || got == 0) {
-            error = name + L": 无法读取";
-            return false;
-        }
-        done += got;
-    }
-    return true;
 }
 
 bool CXmlSource::LoadFile(const std::wstring& path, std::wstring& error)
