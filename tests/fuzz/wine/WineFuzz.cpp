@@ -1,4 +1,4 @@
-// WineFuzz.exe <target> [--inputs N] [--seconds S] [--seed X] [--limit-ms L]
+// WineFuzz.exe <target> [--inputs N] [--seconds S] [--seed X] [--limit-ms L] [--replay file]
 // Feeds one Win32-bound parser generated inputs in one process: first every seed as it is,
 // then mutations of them, until N inputs or S seconds. An input that crashes or runs longer
 // than L ms (1000) ends the run with a failure, and is saved beside the binaries as
@@ -78,7 +78,7 @@ std::vector<std::string> ReadSeeds(const std::vector<std::wstring>& folders)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: WineFuzz <%ls> [--inputs N] [--seconds S] [--seed X] [--limit-ms L]\n", FuzzTargetNames().c_str());
+    std::fprintf(stderr, "usage: WineFuzz <%ls> [--inputs N] [--seconds S] [--seed X] [--limit-ms L] [--replay file]\n", FuzzTargetNames().c_str());
     return 125;
 }
 
@@ -101,7 +101,7 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return Usage();
     g_strTarget = argv[1];
-    const unsigned inputs = static_cast<unsigned>(TestUtil::ArgInt(argc, argv, L"--inputs", 100000));
+    unsigned inputs = static_cast<unsigned>(TestUtil::ArgInt(argc, argv, L"--inputs", 100000));
     const int seconds = TestUtil::ArgInt(argc, argv, L"--seconds", 0);
     const unsigned seed = static_cast<unsigned>(TestUtil::ArgInt(argc, argv, L"--seed", 20261225));
     g_nLimitMs = static_cast<DWORD>(TestUtil::ArgInt(argc, argv, L"--limit-ms", 1000));
@@ -124,6 +124,13 @@ int wmain(int argc, wchar_t** argv)
     Handles::unique_handle watchdog(::CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr));
 
     std::vector<std::string> seeds = ReadSeeds(target->SeedFolders());
+    // --replay <file>: that input only, to look at a failure again.
+    for (int i = 2; i + 1 < argc; ++i)
+        if (wcscmp(argv[i], L"--replay") == 0) {
+            std::ifstream in(std::filesystem::path(argv[i + 1]), std::ios::binary);
+            seeds.assign(1, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+            inputs = 1;
+        }
     CMutator mutator(seed, seeds, target->Tokens(), 64 << 10);
     const ULONGLONG begin = ::GetTickCount64();
     ULONGLONG slowest = 0;
