@@ -83,13 +83,16 @@ public:
             if (uStyle & DT_CENTER) x = rc.left + (rc.right - rc.left - line.cx) / 2;
             else if (uStyle & DT_RIGHT) x = rc.right - line.cx;
             for (auto& run : line.runs) {
+                // A run wholly beside the rectangle draws nothing; only a link still needs its place.
+                const bool visible = x + run.x < rc.right && x + run.x + run.cx > rc.left;
+                if (!visible && !(pLinks && run.iLink >= 0)) continue;
                 Handles::select_object sel(m_hDC, run.hFont);
                 TEXTMETRICW tm = {};
                 ::GetTextMetricsW(m_hDC, &tm);
                 LONG top = y + line.ascent - tm.tmAscent;
                 ::SetTextColor(m_hDC, CRenderEngine::ToColorRef(run.dwColor));
                 RECT rcRun{x + run.x, top, x + run.x + run.cx, top + tm.tmHeight};
-                DrawVisiblePart(run, rcRun.left, rcRun.top, rc);
+                if (visible) DrawVisiblePart(run, rcRun.left, rcRun.top, rc);
                 if (pLinks && run.iLink >= 0) pLinks->push_back({rcRun, m_links[run.iLink].c_str()});
             }
             y += line.cy + line.gapAfter;
