@@ -30,11 +30,11 @@ std::vector<std::unique_ptr<SampleForm>>& Forms()
     return forms;
 }
 
-bool AnyLoneSurrogate(const CFormValues& values)
+bool AnySurrogate(const CFormValues& values)
 {
     for (const auto& field : values)
         for (const std::wstring& text : field)
-            if (FuzzInput::HasLoneSurrogate(text)) return true;
+            if (FuzzInput::HasSurrogate(text)) return true;
     return false;
 }
 
@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         (void)model.Validate(50);
-        // pugixml writes a lone surrogate of 32-bit text as bytes no UTF-8 reader accepts, where
-        // the Windows build drops it; such values cannot come back here.
-        if (AnyLoneSurrogate(model.Values())) continue;
+        // pugixml takes a 32-bit wchar_t for UTF-32 and writes each half of a surrogate pair on
+        // its own, as bytes no UTF-8 reader accepts; the Windows build writes the character (and
+        // drops a lone half). Values beyond the first plane cannot come back here.
+        if (AnySurrogate(model.Values())) continue;
         const std::string written = CFormDataFile::Write(model, CFormDataFile::EmptyValues | CFormDataFile::Labels | CFormDataFile::Computed,
                                                          L"2026-12-01T00:00:00Z");
         form->again.Reset();

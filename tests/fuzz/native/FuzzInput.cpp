@@ -98,16 +98,10 @@ void LoadSampleModel(const wchar_t* name, FormEngine::CFormModel& model)
     Check(model.Build(std::move(definition), std::move(formTemplate), error), "a sample form builds", __FILE__, __LINE__);
 }
 
-bool HasLoneSurrogate(const std::wstring& text)
+bool HasSurrogate(const std::wstring& text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned u = static_cast<unsigned>(text[i]);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && (static_cast<unsigned>(text[i + 1]) & 0xFC00) == 0xDC00) {
-            ++i;
-            continue;
-        }
-        if (u >= 0xD800 && u <= 0xDFFF) return true;
-    }
+    for (wchar_t c : text)
+        if (static_cast<unsigned>(c) >= 0xD800 && static_cast<unsigned>(c) <= 0xDFFF) return true;
     return false;
 }
 

@@ -27,7 +27,7 @@ std::wstring SampleForm(const wchar_t* name);
 // A sample form's definition and template bound together; ends the run when it fails.
 void LoadSampleModel(const wchar_t* name, FormEngine::CFormModel& model);
 
-// Whether a text has a surrogate that is not half of a pair.
-bool HasLoneSurrogate(const std::wstring& text);
+// Whether a text has a UTF-16 surrogate, half of a pair or not.
+bool HasSurrogate(const std::wstring& text);
 
 } // namespace FuzzInput
