@@ -150,6 +150,10 @@ int wmain(int argc, wchar_t** argv)
         }
         g_nStarted = 0;
         slowest = std::max(slowest, ::GetTickCount64() - started);
+        if ((done + 1) % 10000 == 0) {
+            std::fprintf(stderr, "WineFuzz %ls: %u inputs, slowest %llu ms\n", g_strTarget.c_str(), done + 1, slowest);
+            std::fflush(stderr);
+        }
     }
     const double elapsed = static_cast<double>(::GetTickCount64() - begin) / 1000.0;
     target.reset();
