@@ -42,7 +42,7 @@ bool AnySurrogate(const CFormValues& values)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::wstring path = FuzzInput::AsFile(data, size, L"数据.xml");
+    const std::wstring path = FuzzInput::AsFile(data, size, L"data.xml");
     for (auto& form : Forms()) {
         CFormModel& model = form->model;
         model.Reset();

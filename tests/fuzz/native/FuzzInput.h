@@ -12,8 +12,8 @@ namespace FuzzInput {
 #define FUZZ_CHECK(condition) ::FuzzInput::Check((condition), #condition, __FILE__, __LINE__)
 void Check(bool holds, const char* what, const char* file, int line);
 
-// The input as a file of the given leaf name in a folder of this process, so that it goes
-// through the readers' own file route (reading, byte order marks, decoding).
+// The input as a file of the given (ASCII) leaf name in a folder of this process, so that it
+// goes through the readers' own file route (reading, byte order marks, decoding).
 std::wstring AsFile(const uint8_t* data, size_t size, const wchar_t* leaf);
 std::wstring AsFile(const std::string& bytes, const wchar_t* leaf);
 
