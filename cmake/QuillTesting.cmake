@@ -11,6 +11,24 @@ if(QUILL_BUILD_TESTS)
   endif()
 endif()
 
+# What every test process sees: the build's own prefix, quiet Wine, the fixtures and sources.
+set(QUILL_TEST_ENVIRONMENT
+    "WINEPREFIX=${QUILL_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;QUILL_FIXTURES=${QUILL_FIXTURE_DIR};QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+# quill_add_program_test(<name> COMMAND <program target> [arguments...] [TIMEOUT s])
+# Runs a program of the build under Wine on a desktop of its own (tests/support/OwnDesktop),
+# from bin/, so that ctest -j runs suites side by side without one taking focus from another.
+function(quill_add_program_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND" ${ARGN})
+  list(POP_FRONT T_COMMAND program)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND OwnDesktop "quill-${name}" "$<TARGET_FILE_NAME:${program}>" ${T_COMMAND}
+           WORKING_DIRECTORY "${QUILL_BIN_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${QUILL_TEST_ENVIRONMENT}")
+endfunction()
+
 # quill_add_test(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [TIMEOUT s])
 # One GoogleTest executable in bin/, run by ctest under Wine with the null display driver.
 function(quill_add_test name)
@@ -20,13 +38,15 @@ function(quill_add_test name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+  if(T_TIMEOUT)
+    set(T_TIMEOUT TIMEOUT ${T_TIMEOUT})
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${QUILL_BIN_DIR}")
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "WINEPREFIX=${QUILL_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;QUILL_FIXTURES=${QUILL_FIXTURE_DIR};QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  quill_add_program_test(${name} COMMAND ${name} ${T_TIMEOUT})
+  # Suites that open files through the shell register the same made-up file types in the
+  # one prefix and remove them when they end: they take turns, everything else runs beside.
+  if("OpenRecording" IN_LIST T_LIBS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK quill-shell-associations)
+  endif()
 endfunction()
 
 # quill_add_fixture(<name> [CHANNEL <dll target>])

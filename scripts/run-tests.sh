@@ -7,8 +7,9 @@ bash "$here/scripts/build.sh"
 . "$here/scripts/wine-env.sh"
 unset DISPLAY
 status=0
-# One suite at a time: every suite shares the prefix's desktop, and suites that check
-# activation and foreground windows would otherwise take focus from each other.
-(cd "$build" && ctest --output-on-failure "$@") || status=$?
+# Suites side by side, one job per core: each runs on a desktop of its own
+# (tests/support/OwnDesktop), so none takes focus from another. Arguments go to ctest
+# (-j1 runs them one at a time).
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
 wineserver -k 2>/dev/null || true
 exit $status

@@ -11,8 +11,10 @@ export DEBIAN_FRONTEND=noninteractive
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# clang-14 and its compiler runtime build the form engine's fuzz targets for this machine
+# (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer).
 packages=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xauth fonts-wqy-microhei
-          imagemagick cmake ninja-build googletest dpkg-dev python3)
+          imagemagick cmake ninja-build googletest dpkg-dev python3 clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

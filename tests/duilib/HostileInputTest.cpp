@@ -140,6 +140,22 @@ TEST_F(SkinWindowTest, TextsOfAHundredThousandCharactersDrawInReasonableTime)
         EXPECT_GT(img.CountDark(w.Find(name)->GetPos()), 50) << name << " drew nothing";
 }
 
+TEST_F(SkinWindowTest, ALongSingleLineOfMixedScriptsDrawsOnlyWhatShows)
+{
+    // A single line with one right-to-left letter in forty thousand characters used to be drawn
+    // whole, clipped: Wine reorders such a line in seconds.
+    std::wstring text = L"\x06A1";
+    while (text.size() < 40000) text += L"\x6587" L"99}";
+    SkinWindow& w = OpenSkin(LR"(<Window size="400,100"><VerticalLayout bkcolor="#FFFFFFFF">
+        <Label name="left" height="30" showhtml="true"/><Label name="right" height="30" showhtml="true" align="right"/>
+        </VerticalLayout></Window>)", 400, 100);
+    for (LPCTSTR name : {L"left", L"right"}) w.Find(name)->SetText(text.c_str());
+    auto start = std::chrono::steady_clock::now();
+    TestDriver::CRenderedImage img = TestDriver::Render(w.GetHWND());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    for (LPCTSTR name : {L"left", L"right"}) EXPECT_GT(img.CountDark(w.Find(name)->GetPos()), 50) << name << " drew nothing";
+}
+
 TEST_F(SkinWindowTest, ImagesDrawWithDestSourceAndCorners)
 {
     // A 20x20 picture: red left half, blue right half.

@@ -240,3 +240,19 @@ TEST(CFormDefinitionTest, MessagesFromFilesNameTheirLine)
         EXPECT_TRUE(Contains(error, c.expected)) << Utf8(error);
     }
 }
+
+// A UTF-16 file keeps its units as they are, a pair for a character beyond the first plane
+// included; an odd byte count after the mark is not UTF-16.
+TEST(CFormDefinitionTest, ReadsUtf16FilesWithTheirByteOrderMark)
+{
+    TempFolder folder(L"quill-utf16");
+    const std::wstring xml = L"<form-definition version=\"1\" id=\"T1\"><field id=\"a\" label=\"项\xD83D\xDE00\"/></form-definition>";
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : xml) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    CFormDefinition def;
+    std::wstring error;
+    ASSERT_TRUE(def.LoadFile(folder.WriteFile(L"definition.xml", bytes), error)) << Utf8(error);
+    EXPECT_EQ(def.Fields()[0].label, L"项\xD83D\xDE00");
+    EXPECT_FALSE(def.LoadFile(folder.WriteFile(L"definition.xml", bytes + "x"), error));
+    EXPECT_TRUE(Contains(error, L"不是 UTF-8")) << Utf8(error);
+}

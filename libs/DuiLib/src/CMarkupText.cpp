@@ -98,14 +98,16 @@ public:
             if (uStyle & DT_CENTER) x = rc.left + (rc.right - rc.left - line.cx) / 2;
             else if (uStyle & DT_RIGHT) x = rc.right - line.cx;
             for (auto& run : line.runs) {
+                // A run wholly beside the rectangle draws nothing; only a link still needs its place.
+                const bool visible = x + run.x < rc.right && x + run.x + run.cx > rc.left;
+                if (!visible && !(pLinks && run.iLink >= 0)) continue;
                 Handles::select_object sel(m_hDC, run.hFont);
                 TEXTMETRICW tm = {};
                 ::GetTextMetricsW(m_hDC, &tm);
                 LONG top = y + line.ascent - tm.tmAscent;
                 ::SetTextColor(m_hDC, CRenderEngine::ToColorRef(run.dwColor));
                 RECT rcRun{x + run.x, top, x + run.x + run.cx, top + tm.tmHeight};
-                ::ExtTextOutW(m_hDC, rcRun.left, rcRun.top, ETO_CLIPPED, &rc, m_text.c_str() + run.nStart,
-                              static_cast<UINT>(run.nLength), nullptr);
+                if (visible) DrawVisiblePart(run, rcRun.left, rcRun.top, rc);
                 if (pLinks && run.iLink >= 0) pLinks->push_back({rcRun, m_links[run.iLink].c_str()});
             }
             y += line.cy + line.gapAfter;
@@ -114,6 +116,30 @@ public:
     }
 
 private:
+    // Only the characters of a run that reach into rc: the rest is clipped anyway, and a long
+    // single line of mixed scripts, hundreds of thousands of pixels wide, took Wine's
+    // ExtTextOutW seconds even clipped.
+    void DrawVisiblePart(const TRun& run, LONG left, LONG top, const RECT& rc)
+    {
+        const wchar_t* text = m_text.c_str() + run.nStart;
+        int first = 0, count = static_cast<int>(run.nLength);
+        if (left < rc.left) {
+            SIZE skipped = {};
+            ::GetTextExtentExPointW(m_hDC, text, count, rc.left - left, &first, nullptr, &skipped);
+            first = std::max(first, 0);
+            if (first > 0 && ::GetTextExtentPoint32W(m_hDC, text, first, &skipped)) left += skipped.cx;
+            else first = 0;
+        }
+        if (left + run.cx > rc.right) {
+            int fit = 0;
+            SIZE size = {};
+            if (::GetTextExtentExPointW(m_hDC, text + first, count - first, std::max<LONG>(rc.right - left, 0), &fit, nullptr, &size))
+                count = std::min(count, first + std::max(fit, 0) + 1);
+        }
+        if (count > first)
+            ::ExtTextOutW(m_hDC, left, top, ETO_CLIPPED, &rc, text + first, static_cast<UINT>(count - first), nullptr);
+    }
+
     void ApplyTag(const std::wstring& tag, std::vector<TStyle>& stack)
     {
         if (tag[0] == L'/') {

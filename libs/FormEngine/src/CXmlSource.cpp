@@ -1,50 +1,11 @@
 #include "FormEngine/CXmlSource.h"
-#include "UniqueHandle.h"
-#include <windows.h>
+#include "Utf8Text.h"
 #include <algorithm>
+#include <cwchar>
 
 namespace FormEngine {
 
 namespace {
-
-// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF) into UTF-16;
-// false for a byte sequence that is not UTF-8. The mostly ASCII text of a form's files is
-// copied as it comes, in one pass: the system's converter took longer than the parse.
-bool DecodeUtf8(const unsigned char* b, size_t n, std::wstring& text)
-{
-    // UTF-8 never takes fewer bytes than UTF-16 units, so the byte count is room enough.
-    text.resize(n);
-    wchar_t* out = &text[0];
-    size_t i = 0;
-    while (i < n) {
-        const unsigned c = b[i];
-        if (c < 0x80) {
-            *out++ = static_cast<wchar_t>(c);
-            ++i;
-            continue;
-        }
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-        if (more < 0 || c > 0xF4 || n - i <= static_cast<size_t>(more)) return false;
-        unsigned cp = c & (0x3Fu >> more);
-        for (int k = 1; k <= more; ++k) {
-            const unsigned t = b[i + k];
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *out++ = static_cast<wchar_t>(0xD800 + (cp >> 10));
-            *out++ = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *out++ = static_cast<wchar_t>(cp);
-        }
-        i += static_cast<size_t>(more) + 1;
-    }
-    text.resize(static_cast<size_t>(out - text.data()));
-    return true;
-}
 
 bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
 {
@@ -52,12 +13,15 @@ bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
     size_t n = bytes.size();
     if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
         if (n % 2 != 0) return false;
-        text.assign(reinterpret_cast<const wchar_t*>(b + 2), (n - 2) / 2);
+        // Unit by unit rather than a copy of the bytes, so a wchar_t wider than a unit holds
+        // the same units.
+        text.resize((n - 2) / 2);
+        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<wchar_t>(b[2 + 2 * i] | b[3 + 2 * i] << 8);
         return true;
     }
     size_t skip = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
     text.clear();
-    return DecodeUtf8(b + skip, n - skip, text);
+    return Utf8ToUtf16(bytes.data() + skip, n - skip, text);
 }
 
 // The offset of a character U+0000, written as itself or as a character reference (&#0;,
@@ -102,38 +66,6 @@ std::wstring FolderOf(const std::wstring& path)
 {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-bool ReadFileBytes(const std::wstring& path, size_t maxBytes, std::vector<char>& bytes, std::wstring& error)
-{
-    const std::wstring name = LeafName(path);
-    Handles::unique_file file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        error = name + L": 文件不存在或无法打开";
-        return false;
-    }
-    LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
-        error = name + L": 无法读取";
-        return false;
-    }
-    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        error = name + L": 文件过大 (最多 " + std::to_wstring(maxBytes >> 20) + L" MB)";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        if (!::ReadFile(file.Get(), bytes.data() + done, want, &got, nullptr) || got == 0) {
-            error = name + L": 无法读取";
-            return false;
-        }
-        done += got;
-    }
-    return true;
 }
 
 bool CXmlSource::LoadFile(const std::wstring& path, std::wstring& error)

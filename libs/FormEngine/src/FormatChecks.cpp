@@ -1,5 +1,5 @@
 #include "FormEngine/FormatChecks.h"
-#include <windows.h>
+#include <ctime>
 #include <cwchar>
 
 namespace FormEngine {
@@ -78,9 +78,12 @@ bool HasIdentityBirthDate(const std::wstring& text)
     const int year = Number(text, 6, 4), month = Number(text, 10, 2), day = Number(text, 12, 2);
     if (year < 1900 || !IsRealDay(year, month, day)) return false;
     // Nobody is born after today (the local day, as the user's calendar shows it).
-    SYSTEMTIME today;
-    ::GetLocalTime(&today);
-    return year * 10000 + month * 100 + day <= today.wYear * 10000 + today.wMonth * 100 + today.wDay;
+    // The C library's clock, so the checks build where there is no Win32 (the native fuzz build).
+    const std::time_t now = std::time(nullptr);
+    const std::tm* pToday = std::localtime(&now);
+    if (pToday == nullptr) return true;
+    const int today = (pToday->tm_year + 1900) * 10000 + (pToday->tm_mon + 1) * 100 + pToday->tm_mday;
+    return year * 10000 + month * 100 + day <= today;
 }
 
 bool IsIdentityNumber(const std::wstring& text)

@@ -67,6 +67,7 @@ inline void DestroyIconHandle(HICON h) noexcept { ::DestroyIcon(h); }
 inline void DestroyWindowHandle(HWND h) noexcept { ::DestroyWindow(h); }
 inline void DestroyMenuHandle(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void FinishDrop(HDROP h) noexcept { ::DragFinish(h); }
+inline void CloseDesktopHandle(HDESK h) noexcept { ::CloseDesktop(h); }
 
 using unique_handle = UniqueHandle<HANDLE, NullTraits<HANDLE, CloseKernelHandle>>;
 using unique_file = UniqueHandle<HANDLE, FileHandleTraits>;
@@ -76,6 +77,7 @@ using unique_hicon = UniqueHandle<HICON, NullTraits<HICON, DestroyIconHandle>>;
 using unique_find = UniqueHandle<HANDLE, FindHandleTraits>;
 using unique_hwnd = UniqueHandle<HWND, NullTraits<HWND, DestroyWindowHandle>>;
 using unique_hmenu = UniqueHandle<HMENU, NullTraits<HMENU, DestroyMenuHandle>>;
+using unique_hdesk = UniqueHandle<HDESK, NullTraits<HDESK, CloseDesktopHandle>>;
 // The files of one WM_DROPFILES; the receiver of the message owns them.
 using unique_hdrop = UniqueHandle<HDROP, NullTraits<HDROP, FinishDrop>>;
 
