@@ -121,6 +121,10 @@ TEST(CFormModelTest, FormulaFunctionsAndComparisons)
         {L"IF(a > b, a, b)", L"10.00"},      {L"MIN(a, b, 7)", L"5.00"},    {L"SUM(L1:L2) - 1", L"14.00"},
         {L"(a = 10) + (b <> 5) + (a >= b)", L"2.00"}, {L"AND(a, NOT(0), OR(0, b))", L"1.00"}, {L"-ABS(b - a)", L"-5.00"},
         {L"a / 0", L""},
+        // Operands of operands: each term must keep its own, however deeply they nest.
+        {L"SUM(a + b * (a - b), MAX(a, b) * 2, L1:L2) - -a", L"80.00"},
+        {L"IF(SUM(L1:L2) > 14, ROUND(a * b / 3, 1) + (a < b), 0) * (1 + 1)", L"33.40"},
+        {L"MAX(MIN(a, b, 1 + 2 * 3), -a, ABS(b - a) / 2) + (b <= 5) + (b > 5)", L"6.00"},
     };
     for (const Case& c : cases) {
         std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
@@ -129,6 +133,30 @@ TEST(CFormModelTest, FormulaFunctionsAndComparisons)
         std::wstring error;
         ASSERT_TRUE(Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error)) << c.formula;
         EXPECT_EQ(model.Text(model.FindField(L"r")), c.expected) << c.formula;
+    }
+}
+
+// What the check says about a computed value that cannot be had: the first problem met in
+// the order of evaluation, an argument's own before an overflow of the aggregate.
+TEST(CFormModelTest, EvaluationProblemsOfFormulas)
+{
+    const struct {
+        const wchar_t* formula;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"a / (b - 5)", L"除数为零"},
+        {L"SUM(5000000000000000000, 5000000000000000000)", L"计算结果超出范围"},
+        {L"SUM(5000000000000000000, 5000000000000000000, a / 0)", L"除数为零"},
+        {L"MAX(5000000000000000000 * 2, a / 0)", L"计算结果超出范围"},
+        {L"a + b", L""},
+    };
+    for (const auto& c : cases) {
+        std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
+                                      L"<field id=\"r\" type=\"amount\" formula=\"" + std::wstring(c.formula) + L"\"/>");
+        CFormModel model;
+        std::wstring error;
+        ASSERT_TRUE(Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error)) << c.formula;
+        EXPECT_EQ(model.CheckInstance({model.FindField(L"r"), 0}), c.expected) << c.formula;
     }
 }
 

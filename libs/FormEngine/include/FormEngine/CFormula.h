@@ -1,6 +1,5 @@
 #pragma once
 #include "FormEngine/CDecimal.h"
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@ protected:
 };
 
 struct CFormulaNode;
+struct CFormulaArg;
 
 // A compiled formula: numbers, field ids, line references (L5), + - * /, parentheses,
 // comparisons (= <> < <= > >=, giving 1 or 0), SUM, MAX, MIN over values, a line range
@@ -54,10 +54,14 @@ public:
     [[nodiscard]] bool Evaluate(const IFormulaValues& values, int row, CDecimal& out, std::wstring& error) const;
     // Distinct fields the formula reads.
     const std::vector<int>& Dependencies() const { return m_dependencies; }
-    bool IsCompiled() const { return static_cast<bool>(m_root); }
+    bool IsCompiled() const { return !m_nodes.empty(); }
 
 private:
-    std::unique_ptr<CFormulaNode> m_root;
+    // The terms in one block, each after its operands (the root last); an operator's
+    // operands are a run of m_args. A form compiles hundreds of formulas: a heap node per
+    // term made compiling mostly allocation.
+    std::vector<CFormulaNode> m_nodes;
+    std::vector<CFormulaArg> m_args;
     std::vector<int> m_dependencies;
 };
 
