@@ -111,6 +111,35 @@ TEST(CFormModelTest, RepeatingGroupSumsItsLines)
     EXPECT_EQ(problems[2].message, L"发票明细第2行 金额: 金额应大于 0");
 }
 
+// Lines leave and come from any place of a group, down to none, and the values follow them.
+TEST(CFormModelTest, GroupLinesRemovedAnywhereKeepTheOthersValues)
+{
+    std::wstring def = Definition(L"<group id=\"g\" rows=\"3\" min-rows=\"0\"><field id=\"v\" type=\"amount\"/>"
+                                  L"<field id=\"w\" type=\"amount\" default=\"7\" formula=\"v * 2\"/></group>"
+                                  L"<field id=\"total\" type=\"amount\" formula=\"SUM(g.v)\"/>");
+    std::wstring tmpl = Template(L"<repeat group=\"g\"><line><cell field=\"v\"/><cell field=\"w\"/></line></repeat>" + Line(1, L"total"));
+    CFormModel model;
+    std::wstring error;
+    ASSERT_TRUE(Build(model, tmpl, def, error)) << std::string(error.begin(), error.end());
+    const int v = model.FindField(L"v"), w = model.FindField(L"w"), total = model.FindField(L"total");
+    for (int r = 0; r < 3; ++r) model.SetText(v, r, std::to_wstring(r + 1));
+    const struct {
+        int removed;
+        std::vector<std::wstring> left;
+        const wchar_t* total;
+    } steps[] = {{1, {L"1", L"3"}, L"4.00"}, {0, {L"3"}, L"3.00"}, {0, {}, L"0.00"}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(model.RemoveRow(0, step.removed));
+        EXPECT_EQ(model.Values()[v], step.left);
+        for (size_t r = 0; r < step.left.size(); ++r) EXPECT_EQ(model.Text(w, static_cast<int>(r)), std::to_wstring(std::stoi(step.left[r]) * 2) + L".00");
+        EXPECT_EQ(model.Text(total), step.total);
+    }
+    EXPECT_FALSE(model.RemoveRow(0, 0));
+    ASSERT_TRUE(model.AddRow(0));
+    EXPECT_EQ(model.Values()[v], std::vector<std::wstring>{L""});
+    EXPECT_EQ(model.Text(w, 0), L"0.00");
+}
+
 TEST(CFormModelTest, FormulaFunctionsAndComparisons)
 {
     struct Case {

@@ -301,16 +301,16 @@ private:
     // Ln: the one numeric field of line n.
     Node LineNode(int line)
     {
-        const std::vector<int>* fields = m_scope.FieldsOfLine(line);
-        if (!fields) {
+        CLineFields fields;
+        if (!m_scope.FieldsOfLine(line, fields)) {
             Fail(L"没有第" + std::to_wstring(line) + L"行");
             return kNone;
         }
-        if (fields->size() != 1) {
+        if (fields.count != 1) {
             Fail(L"第" + std::to_wstring(line) + L"行没有或有多个数值项目, 请写项目编号");
             return kNone;
         }
-        return FieldNode(fields->front(), false);
+        return FieldNode(fields.first[0], false);
     }
 
     // Its fields become operands of the open call.
@@ -323,9 +323,9 @@ private:
             return false;
         }
         for (int line = from; line <= to; ++line) {
-            const std::vector<int>* fields = m_scope.FieldsOfLine(line);
-            if (!fields) continue;
-            for (int f : *fields) {
+            CLineFields fields;
+            if (!m_scope.FieldsOfLine(line, fields)) continue;
+            for (int f : fields) {
                 Node node = FieldNode(f, true);
                 if (node == kNone) return false;
                 Operand(node);

@@ -5,6 +5,14 @@
 
 namespace FormEngine {
 
+// The numeric fields one template line shows.
+struct CLineFields {
+    const int* first = nullptr;
+    size_t count = 0;
+    const int* begin() const { return first; }
+    const int* end() const { return first + count; }
+};
+
 // What a formula may name while it is compiled.
 class IFormulaScope {
 public:
@@ -13,8 +21,8 @@ public:
     // The group of a field, -1 outside groups.
     virtual int GroupOf(int field) const = 0;
     virtual bool IsNumeric(int field) const = 0;
-    // The numeric fields that template line n shows; nullptr when there is no line n.
-    virtual const std::vector<int>* FieldsOfLine(int line) const = 0;
+    // The numeric fields that template line n shows; false when there is no line n.
+    virtual bool FieldsOfLine(int line, CLineFields& fields) const = 0;
 
 protected:
     ~IFormulaScope() = default;
