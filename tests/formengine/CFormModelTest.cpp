@@ -140,6 +140,15 @@ TEST(CFormModelTest, GroupLinesRemovedAnywhereKeepTheOthersValues)
     EXPECT_EQ(model.Text(w, 0), L"0.00");
 }
 
+// Lines 1 and 2 hold a = 10 and b = 5, line 3 the field r that the formula computes.
+static bool BuildComputing(CFormModel& model, const wchar_t* formula)
+{
+    std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
+                                  L"<field id=\"r\" type=\"amount\" formula=\"" + std::wstring(formula) + L"\"/>");
+    std::wstring error;
+    return Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error);
+}
+
 TEST(CFormModelTest, FormulaFunctionsAndComparisons)
 {
     struct Case {
@@ -156,11 +165,8 @@ TEST(CFormModelTest, FormulaFunctionsAndComparisons)
         {L"MAX(MIN(a, b, 1 + 2 * 3), -a, ABS(b - a) / 2) + (b <= 5) + (b > 5)", L"6.00"},
     };
     for (const Case& c : cases) {
-        std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
-                                      L"<field id=\"r\" type=\"amount\" formula=\"" + std::wstring(c.formula) + L"\"/>");
         CFormModel model;
-        std::wstring error;
-        ASSERT_TRUE(Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error)) << c.formula;
+        ASSERT_TRUE(BuildComputing(model, c.formula)) << c.formula;
         EXPECT_EQ(model.Text(model.FindField(L"r")), c.expected) << c.formula;
     }
 }
@@ -180,11 +186,8 @@ TEST(CFormModelTest, EvaluationProblemsOfFormulas)
         {L"a + b", L""},
     };
     for (const auto& c : cases) {
-        std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
-                                      L"<field id=\"r\" type=\"amount\" formula=\"" + std::wstring(c.formula) + L"\"/>");
         CFormModel model;
-        std::wstring error;
-        ASSERT_TRUE(Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error)) << c.formula;
+        ASSERT_TRUE(BuildComputing(model, c.formula)) << c.formula;
         EXPECT_EQ(model.CheckInstance({model.FindField(L"r"), 0}), c.expected) << c.formula;
     }
 }
