@@ -92,6 +92,8 @@ TEST_F(DataFileTest, ForeignOrBrokenFilesAreRefusedWhole)
         {Data(L"<value field=\"name\">ab&#0;cd</value>"), L"第1行: 含有空字符"},
         {Data(L"<value field=\"name\">ab&#x000;cd</value>"), L"含有空字符"},
         {Data(std::wstring(L"<value field=\"name\">ab") + L'\0' + L"cd</value>"), L"含有空字符"},
+        // The first of several, on its own line, behind text that only looks like one.
+        {Data(L"\n<value field=\"name\">a&amp;#0;&#1;&#x;&#;</value>\r\n\n<value field=\"name\">&#00;&#0;</value>\n&#0;"), L"第4行: 含有空字符"},
     };
     for (const Case& c : cases) {
         std::wstring error;

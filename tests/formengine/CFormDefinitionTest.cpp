@@ -50,6 +50,33 @@ TEST(CFormDefinitionTest, ReadsFieldsGroupsAndRules)
 // with spaces around it failed the check though the save would have trimmed it, a lowercase x
 // was saved as typed, spaces alone filled a required text, and an amount too large for its
 // cents passed and was saved without them.
+// Ids are found however the fields came (a group's fields are not counted ahead, so the
+// index grows while it is read), in copies too; a repeated id is refused wherever it is.
+TEST(CFormDefinitionTest, EveryFieldIsFoundByItsId)
+{
+    std::wstring fields;
+    for (int i = 0; i < 40; ++i) fields += L"<field id=\"f" + std::to_wstring(i) + L"\"/>";
+    fields += L"<group id=\"g\">";
+    for (int i = 0; i < 300; ++i) fields += L"<field id=\"g" + std::to_wstring(i) + L"\"/>";
+    fields += L"</group>";
+    CFormDefinition def;
+    std::wstring error;
+    ASSERT_TRUE(def.LoadText(Definition(fields), error)) << Utf8(error);
+    const CFormDefinition copy = def;
+    ASSERT_EQ(def.Fields().size(), 340u);
+    for (int i = 0; i < 340; ++i) {
+        const std::wstring& id = def.Fields()[i].id;
+        EXPECT_EQ(def.FindField(id), i) << Utf8(id);
+        EXPECT_EQ(copy.FindField(id), i) << Utf8(id);
+    }
+    for (const wchar_t* absent : {L"", L"g", L"f40", L"g300", L"F1", L"f1 "}) EXPECT_EQ(def.FindField(absent), -1) << Utf8(absent);
+    EXPECT_EQ(CFormDefinition().FindField(L"f1"), -1);
+    for (const std::wstring& repeated : {fields + L"<field id=\"g299\"/>", std::wstring(L"<field id=\"a\"/><group id=\"h\"><field id=\"a\"/></group>")}) {
+        EXPECT_FALSE(def.LoadText(Definition(repeated), error));
+        EXPECT_TRUE(Contains(error, L"重复")) << Utf8(error);
+    }
+}
+
 TEST(CFormDefinitionTest, ValuesAreCheckedAsTheyAreSaved)
 {
     CFormDefinition def;

@@ -111,6 +111,44 @@ TEST(CFormModelTest, RepeatingGroupSumsItsLines)
     EXPECT_EQ(problems[2].message, L"发票明细第2行 金额: 金额应大于 0");
 }
 
+// Lines leave and come from any place of a group, down to none, and the values follow them.
+TEST(CFormModelTest, GroupLinesRemovedAnywhereKeepTheOthersValues)
+{
+    std::wstring def = Definition(L"<group id=\"g\" rows=\"3\" min-rows=\"0\"><field id=\"v\" type=\"amount\"/>"
+                                  L"<field id=\"w\" type=\"amount\" default=\"7\" formula=\"v * 2\"/></group>"
+                                  L"<field id=\"total\" type=\"amount\" formula=\"SUM(g.v)\"/>");
+    std::wstring tmpl = Template(L"<repeat group=\"g\"><line><cell field=\"v\"/><cell field=\"w\"/></line></repeat>" + Line(1, L"total"));
+    CFormModel model;
+    std::wstring error;
+    ASSERT_TRUE(Build(model, tmpl, def, error)) << std::string(error.begin(), error.end());
+    const int v = model.FindField(L"v"), w = model.FindField(L"w"), total = model.FindField(L"total");
+    for (int r = 0; r < 3; ++r) model.SetText(v, r, std::to_wstring(r + 1));
+    const struct {
+        int removed;
+        std::vector<std::wstring> left;
+        const wchar_t* total;
+    } steps[] = {{1, {L"1", L"3"}, L"4.00"}, {0, {L"3"}, L"3.00"}, {0, {}, L"0.00"}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(model.RemoveRow(0, step.removed));
+        EXPECT_EQ(model.Values()[v], step.left);
+        for (size_t r = 0; r < step.left.size(); ++r) EXPECT_EQ(model.Text(w, static_cast<int>(r)), std::to_wstring(std::stoi(step.left[r]) * 2) + L".00");
+        EXPECT_EQ(model.Text(total), step.total);
+    }
+    EXPECT_FALSE(model.RemoveRow(0, 0));
+    ASSERT_TRUE(model.AddRow(0));
+    EXPECT_EQ(model.Values()[v], std::vector<std::wstring>{L""});
+    EXPECT_EQ(model.Text(w, 0), L"0.00");
+}
+
+// Lines 1 and 2 hold a = 10 and b = 5, line 3 the field r that the formula computes.
+static bool BuildComputing(CFormModel& model, const wchar_t* formula)
+{
+    std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
+                                  L"<field id=\"r\" type=\"amount\" formula=\"" + std::wstring(formula) + L"\"/>");
+    std::wstring error;
+    return Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error);
+}
+
 TEST(CFormModelTest, FormulaFunctionsAndComparisons)
 {
     struct Case {
@@ -121,14 +159,36 @@ TEST(CFormModelTest, FormulaFunctionsAndComparisons)
         {L"IF(a > b, a, b)", L"10.00"},      {L"MIN(a, b, 7)", L"5.00"},    {L"SUM(L1:L2) - 1", L"14.00"},
         {L"(a = 10) + (b <> 5) + (a >= b)", L"2.00"}, {L"AND(a, NOT(0), OR(0, b))", L"1.00"}, {L"-ABS(b - a)", L"-5.00"},
         {L"a / 0", L""},
+        // Operands of operands: each term must keep its own, however deeply they nest.
+        {L"SUM(a + b * (a - b), MAX(a, b) * 2, L1:L2) - -a", L"80.00"},
+        {L"IF(SUM(L1:L2) > 14, ROUND(a * b / 3, 1) + (a < b), 0) * (1 + 1)", L"33.40"},
+        {L"MAX(MIN(a, b, 1 + 2 * 3), -a, ABS(b - a) / 2) + (b <= 5) + (b > 5)", L"6.00"},
     };
     for (const Case& c : cases) {
-        std::wstring def = Definition(L"<field id=\"a\" type=\"amount\" default=\"10\"/><field id=\"b\" type=\"amount\" default=\"5\"/>"
-                                      L"<field id=\"r\" type=\"amount\" formula=\"" + std::wstring(c.formula) + L"\"/>");
         CFormModel model;
-        std::wstring error;
-        ASSERT_TRUE(Build(model, Template(Line(1, L"a") + Line(2, L"b") + Line(3, L"r")), def, error)) << c.formula;
+        ASSERT_TRUE(BuildComputing(model, c.formula)) << c.formula;
         EXPECT_EQ(model.Text(model.FindField(L"r")), c.expected) << c.formula;
+    }
+}
+
+// What the check says about a computed value that cannot be had: the first problem met in
+// the order of evaluation, an argument's own before an overflow of the aggregate.
+TEST(CFormModelTest, EvaluationProblemsOfFormulas)
+{
+    const struct {
+        const wchar_t* formula;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"a / (b - 5)", L"除数为零"},
+        {L"SUM(5000000000000000000, 5000000000000000000)", L"计算结果超出范围"},
+        {L"SUM(5000000000000000000, 5000000000000000000, a / 0)", L"除数为零"},
+        {L"MAX(5000000000000000000 * 2, a / 0)", L"计算结果超出范围"},
+        {L"a + b", L""},
+    };
+    for (const auto& c : cases) {
+        CFormModel model;
+        ASSERT_TRUE(BuildComputing(model, c.formula)) << c.formula;
+        EXPECT_EQ(model.CheckInstance({model.FindField(L"r"), 0}), c.expected) << c.formula;
     }
 }
 

@@ -48,6 +48,33 @@ bool HasOnly(const pugi::xml_node& node, std::initializer_list<const wchar_t*> a
     return true;
 }
 
+// A field's attributes, by their place in kFieldAttributes.
+enum FieldAttribute { kId, kLabel, kType, kScale, kFormat, kBind, kRequired, kReadOnly, kLength, kMinLength, kMaxLength,
+                      kMin, kMax, kDefault, kFormula, kFieldAttributeCount };
+const wchar_t* const kFieldAttributes[kFieldAttributeCount] = {
+    L"id", L"label", L"type", L"scale", L"format", L"bind", L"required", L"readonly", L"length",
+    L"minlength", L"maxlength", L"min", L"max", L"default", L"formula"};
+
+// An element's attributes in one pass, each by the place of its name in names (the first of
+// a repeated name, as a lookup by name answers); false with the first name not among them.
+// A form has thousands of fields: looking each attribute up by name went over the element's
+// attributes once per name.
+template <size_t N>
+bool ReadAttributes(const pugi::xml_node& node, const wchar_t* const (&names)[N], pugi::xml_attribute (&found)[N], std::wstring& unknown)
+{
+    for (pugi::xml_attribute a : node.attributes()) {
+        const wchar_t* given = a.name();
+        size_t k = 0;
+        while (k < N && !(given[0] == names[k][0] && wcscmp(given, names[k]) == 0)) ++k;
+        if (k == N) {
+            unknown = given;
+            return false;
+        }
+        if (!found[k]) found[k] = a;
+    }
+    return true;
+}
+
 bool ParseBoolText(const wchar_t* text, bool& out)
 {
     if (wcscmp(text, L"true") == 0) out = true;
@@ -284,7 +311,7 @@ public:
         // A large form would otherwise regrow its field list and index many times.
         const size_t children = static_cast<size_t>(std::distance(root.children().begin(), root.children().end()));
         m_def.m_fields.reserve(std::min(children, kMaxFields));
-        m_def.m_fieldIndex.reserve(std::min(children, kMaxFields));
+        m_def.ReserveIndex(std::min(children, kMaxFields));
         for (pugi::xml_node child : root.children()) {
             if (child.type() != pugi::node_element) continue;
             const std::wstring name = child.name();
@@ -302,10 +329,10 @@ private:
         return false;
     }
 
-    bool Bound(const pugi::xml_node& node, CFieldDef& f, const wchar_t* attr, bool isMin)
+    bool Bound(const pugi::xml_node& node, CFieldDef& f, const pugi::xml_attribute& a, bool isMin)
     {
-        pugi::xml_attribute a = node.attribute(attr);
         if (!a) return true;
+        const wchar_t* attr = a.name();
         std::wstring text = a.value();
         if (f.type == FieldType::Date) {
             int day = 0;
@@ -327,13 +354,11 @@ private:
     {
         if (m_def.m_fields.size() >= kMaxFields) return Fail(node, L"项目过多 (最多 " + std::to_wstring(kMaxFields) + L" 个)");
         std::wstring unknown;
-        if (!HasOnly(node, {L"id", L"label", L"type", L"scale", L"format", L"bind", L"required", L"readonly", L"length",
-                            L"minlength", L"maxlength", L"min", L"max", L"default", L"formula"},
-                     unknown))
-            return Fail(node, L"未知的属性 " + unknown);
+        pugi::xml_attribute attrs[kFieldAttributeCount];
+        if (!ReadAttributes(node, kFieldAttributes, attrs, unknown)) return Fail(node, L"未知的属性 " + unknown);
         CFieldDef f;
-        f.id = node.attribute(L"id").value();
-        f.label = node.attribute(L"label").value();
+        f.id = attrs[kId].value();
+        f.label = attrs[kLabel].value();
         f.group = group;
         f.sourceLine = m_src.LineOf(node);
         if (!IsPlainId(f.id)) return Fail(node, L"项目编号 (id) \"" + f.id + L"\" 应为字母、数字、_ 或 -");
@@ -342,42 +367,41 @@ private:
             return Fail(node, L"项目编号 " + f.id + L" 与行号引用 (L加数字) 相同");
         if (m_def.FindField(f.id) >= 0 || m_def.FindGroup(f.id) >= 0) return Fail(node, L"项目编号 " + f.id + L" 重复");
         if (f.label.empty()) f.label = f.id;
-        const std::wstring type = node.attribute(L"type").as_string(L"text");
+        const wchar_t* type = attrs[kType].as_string(L"text");
         bool known = false;
         for (const TypeName& t : kTypes)
-            if (type == t.name) f.type = t.type, known = true;
+            if (wcscmp(type, t.name) == 0) f.type = t.type, known = true;
         if (!known) return Fail(node, L"项目 " + f.id + L" 的类型 \"" + type + L"\" 未知");
         f.scale = f.type == FieldType::Amount ? 2 : 0;
-        if (pugi::xml_attribute a = node.attribute(L"scale")) {
+        if (const pugi::xml_attribute& a = attrs[kScale]) {
             if (f.type != FieldType::Decimal || !ParseCount(a.value(), 10, f.scale)) return Fail(node, L"scale 只用于 decimal, 为 0 到 10");
         } else if (f.type == FieldType::Decimal) {
             f.scale = 2;
         }
-        if (pugi::xml_attribute a = node.attribute(L"format")) {
+        if (const pugi::xml_attribute& a = attrs[kFormat]) {
             bool found = false;
             for (const FormatName& n : kFormats)
                 if (wcscmp(a.value(), n.name) == 0) f.format = n.format, found = true;
             if (!found || f.type != FieldType::Text) return Fail(node, L"格式 \"" + std::wstring(a.value()) + L"\" 未知或不用于文本项目");
         }
-        if (pugi::xml_attribute a = node.attribute(L"bind")) {
-            const std::wstring bind = a.value();
-            if (bind == L"account") f.binding = FieldBinding::Account;
-            else if (bind == L"tenant") f.binding = FieldBinding::Tenant;
+        if (const pugi::xml_attribute& a = attrs[kBind]) {
+            if (wcscmp(a.value(), L"account") == 0) f.binding = FieldBinding::Account;
+            else if (wcscmp(a.value(), L"tenant") == 0) f.binding = FieldBinding::Tenant;
             else return Fail(node, L"bind 应为 account 或 tenant");
             if (f.type != FieldType::Text || group >= 0) return Fail(node, L"只有重复行以外的文本项目可以绑定");
         }
-        if (!ParseBoolText(node.attribute(L"required").as_string(L"false"), f.required) ||
-            !ParseBoolText(node.attribute(L"readonly").as_string(L"false"), f.readOnly))
+        if (!ParseBoolText(attrs[kRequired].as_string(L"false"), f.required) ||
+            !ParseBoolText(attrs[kReadOnly].as_string(L"false"), f.readOnly))
             return Fail(node, L"required 和 readonly 应为 true 或 false");
-        if (!Lengths(node, f) || !Bound(node, f, L"min", true) || !Bound(node, f, L"max", false)) return false;
+        if (!Lengths(node, attrs, f) || !Bound(node, f, attrs[kMin], true) || !Bound(node, f, attrs[kMax], false)) return false;
         if (f.hasMin && f.hasMax && (f.type == FieldType::Date ? f.minDate > f.maxDate : f.minValue.Compare(f.maxValue) > 0))
             return Fail(node, L"min 大于 max");
-        f.formula = node.attribute(L"formula").value();
+        f.formula = attrs[kFormula].value();
         if (f.IsComputed() && (!f.IsNumeric() || f.type == FieldType::Check)) return Fail(node, L"只有数值项目可以有公式");
         if (f.type == FieldType::Choice && !Options(node, f)) return false;
         if (f.type != FieldType::Choice && node.first_child().type() == pugi::node_element)
             return Fail(node.first_child(), L"只有选择项目可以有 <option>");
-        f.defaultText = node.attribute(L"default").value();
+        f.defaultText = attrs[kDefault].value();
         if (!f.defaultText.empty()) {
             CFieldDef relaxed = f;
             relaxed.required = false;
@@ -385,22 +409,22 @@ private:
             if (!problem.empty()) return Fail(node, L"项目 " + f.id + L" 的默认值 \"" + f.defaultText + L"\" 不符合本项的规则: " + problem);
             f.defaultText = NormalizeFieldValue(f, f.defaultText);
         }
-        m_def.m_fieldIndex[f.id] = static_cast<int>(m_def.m_fields.size());
         m_def.m_fields.push_back(std::move(f));
+        m_def.IndexLastField();
         if (group >= 0) m_def.m_groups[group].fields.push_back(static_cast<int>(m_def.m_fields.size() - 1));
         return true;
     }
 
-    bool Lengths(const pugi::xml_node& node, CFieldDef& f)
+    bool Lengths(const pugi::xml_node& node, const pugi::xml_attribute (&attrs)[kFieldAttributeCount], CFieldDef& f)
     {
-        const wchar_t* names[] = {L"length", L"minlength", L"maxlength"};
-        for (const wchar_t* name : names) {
-            pugi::xml_attribute a = node.attribute(name);
+        for (const FieldAttribute which : {kLength, kMinLength, kMaxLength}) {
+            const pugi::xml_attribute& a = attrs[which];
             if (!a) continue;
             int n = 0;
-            if (f.type != FieldType::Text || !ParseCount(a.value(), 100000, n)) return Fail(node, std::wstring(name) + L" 只用于文本项目, 为非负整数");
-            if (wcscmp(name, L"length") == 0) f.minLength = f.maxLength = n;
-            else if (wcscmp(name, L"minlength") == 0) f.minLength = n;
+            if (f.type != FieldType::Text || !ParseCount(a.value(), 100000, n))
+                return Fail(node, std::wstring(kFieldAttributes[which]) + L" 只用于文本项目, 为非负整数");
+            if (which == kLength) f.minLength = f.maxLength = n;
+            else if (which == kMinLength) f.minLength = n;
             else f.maxLength = n;
         }
         if (f.minLength >= 0 && f.maxLength >= 0 && f.minLength > f.maxLength) return Fail(node, L"minlength 大于 maxlength");
@@ -484,10 +508,50 @@ bool CFormDefinition::LoadText(const std::wstring& xml, std::wstring& error)
     return reader.Read();
 }
 
+namespace {
+
+size_t HashOfId(const std::wstring& id)
+{
+    uint32_t h = 2166136261u; // FNV-1a
+    for (wchar_t c : id) h = (h ^ static_cast<uint32_t>(c)) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+void CFormDefinition::ReserveIndex(size_t fields)
+{
+    size_t slots = 16;
+    while (slots < 2 * fields) slots *= 2;
+    if (slots <= m_fieldSlots.size()) return;
+    m_fieldSlots.assign(slots, -1);
+    const size_t mask = slots - 1;
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        size_t i = HashOfId(m_fields[f].id) & mask;
+        while (m_fieldSlots[i] >= 0) i = (i + 1) & mask;
+        m_fieldSlots[i] = static_cast<int>(f);
+    }
+}
+
+void CFormDefinition::IndexLastField()
+{
+    // Rebuilt with the field already in the list when it grows.
+    if (2 * m_fields.size() > m_fieldSlots.size()) return ReserveIndex(2 * m_fields.size());
+    const size_t mask = m_fieldSlots.size() - 1;
+    size_t i = HashOfId(m_fields.back().id) & mask;
+    while (m_fieldSlots[i] >= 0) i = (i + 1) & mask;
+    m_fieldSlots[i] = static_cast<int>(m_fields.size() - 1);
+}
+
 int CFormDefinition::FindField(const std::wstring& id) const
 {
-    auto it = m_fieldIndex.find(id);
-    return it == m_fieldIndex.end() ? -1 : it->second;
+    if (m_fieldSlots.empty()) return -1;
+    const size_t mask = m_fieldSlots.size() - 1;
+    for (size_t i = HashOfId(id) & mask;; i = (i + 1) & mask) {
+        const int f = m_fieldSlots[i];
+        if (f < 0) return -1;
+        if (m_fields[static_cast<size_t>(f)].id == id) return f;
+    }
 }
 
 int CFormDefinition::FindGroup(const std::wstring& id) const

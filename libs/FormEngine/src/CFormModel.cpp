@@ -34,10 +34,12 @@ int CFormModel::FindField(const std::wstring& name) const
 int CFormModel::GroupOf(int field) const { return m_def.Fields()[field].group; }
 bool CFormModel::IsNumeric(int field) const { return m_def.Fields()[field].IsNumeric(); }
 
-const std::vector<int>* CFormModel::FieldsOfLine(int line) const
+bool CFormModel::FieldsOfLine(int line, CLineFields& fields) const
 {
-    if (line < 0 || static_cast<size_t>(line) >= m_lineShown.size() || !m_lineShown[line]) return nullptr;
-    return &m_lineFields[line];
+    if (line < 0 || static_cast<size_t>(line) >= m_lines.size() || m_lines[line].start < 0) return false;
+    fields.first = m_lineFieldList.data() + m_lines[line].start;
+    fields.count = static_cast<size_t>(m_lines[line].count);
+    return true;
 }
 
 CDecimal CFormModel::Value(int field, int row) const
@@ -62,8 +64,8 @@ bool CFormModel::Build(CFormDefinition definition, CFormTemplate formTemplate, s
     const size_t n = m_def.Fields().size();
     m_fieldLine.assign(n, 0);
     m_fieldPosition.assign(n, INT_MAX);
-    m_lineFields.clear();
-    m_lineShown.clear();
+    m_lines.clear();
+    m_lineFieldList.clear();
     if (!BindTemplate(error) || !CheckRequiredFieldsFillable(error) || !CompileFormulas(error) || !OrderFormulas(error))
         return false;
     Reset();
@@ -85,16 +87,11 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
             }
-            std::vector<int>* lineFields = nullptr;
+            CLineSlot* slot = nullptr;
             if (line.number > 0) {
-                // Indexed by number: a table of lines costs one allocation per numbered
-                // line that shows a number, not a tree node for every line besides.
-                if (static_cast<size_t>(line.number) >= m_lineShown.size()) {
-                    m_lineShown.resize(static_cast<size_t>(line.number) + 1);
-                    m_lineFields.resize(static_cast<size_t>(line.number) + 1);
-                }
-                m_lineShown[line.number] = true;
-                lineFields = &m_lineFields[line.number];
+                if (static_cast<size_t>(line.number) >= m_lines.size()) m_lines.resize(static_cast<size_t>(line.number) + 1);
+                slot = &m_lines[line.number];
+                slot->start = static_cast<int>(m_lineFieldList.size());
             }
             for (const CTemplateCell& cell : line.cells) {
                 if (cell.field.empty()) continue;
@@ -109,9 +106,12 @@ bool CFormModel::BindTemplate(std::wstring& error)
                     return false;
                 }
                 m_fieldPosition[f] = std::min(m_fieldPosition[f], position++);
-                if (lineFields && m_fieldLine[f] == 0) {
+                if (slot && m_fieldLine[f] == 0) {
                     m_fieldLine[f] = line.number;
-                    if (m_def.Fields()[f].IsNumeric()) lineFields->push_back(f);
+                    if (m_def.Fields()[f].IsNumeric()) {
+                        m_lineFieldList.push_back(f);
+                        ++slot->count;
+                    }
                 }
             }
         }
@@ -142,7 +142,6 @@ bool CFormModel::CompileFormulas(std::wstring& error)
     const auto& fields = m_def.Fields();
     m_formulas.clear();
     m_formulas.resize(fields.size());
-    m_dependents.assign(fields.size(), {});
     for (size_t i = 0; i < fields.size(); ++i) {
         if (!fields[i].IsComputed()) continue;
         std::wstring why;
@@ -150,8 +149,8 @@ bool CFormModel::CompileFormulas(std::wstring& error)
             error = m_def.SourceName() + L" 第" + std::to_wstring(fields[i].sourceLine) + L"行: 项目 " + fields[i].id + L" 的公式" + why;
             return false;
         }
-        for (int dep : m_formulas[i].Dependencies()) m_dependents[dep].push_back(static_cast<int>(i));
     }
+    ListDependents();
     m_rules.clear();
     m_rules.resize(m_def.Rules().size());
     for (size_t r = 0; r < m_def.Rules().size(); ++r) {
@@ -167,6 +166,20 @@ bool CFormModel::CompileFormulas(std::wstring& error)
         }
     }
     return true;
+}
+
+void CFormModel::ListDependents()
+{
+    const size_t n = m_formulas.size();
+    m_dependentStart.assign(n + 1, 0);
+    for (const CFormula& formula : m_formulas)
+        for (int dep : formula.Dependencies()) ++m_dependentStart[dep + 1];
+    for (size_t f = 0; f < n; ++f) m_dependentStart[f + 1] += m_dependentStart[f];
+    m_dependents.assign(static_cast<size_t>(m_dependentStart[n]), 0);
+    std::vector<int> next(m_dependentStart.begin(), m_dependentStart.end() - 1);
+    // In the order of the fields, as each field's list was before.
+    for (size_t i = 0; i < n; ++i)
+        for (int dep : m_formulas[i].Dependencies()) m_dependents[next[dep]++] = static_cast<int>(i);
 }
 
 // Kahn's order over the computed fields; what is left over lies on a cycle, which is named.
@@ -187,8 +200,8 @@ bool CFormModel::OrderFormulas(std::wstring& error)
         int f = ready.back();
         ready.pop_back();
         m_order.push_back(f);
-        for (int d : m_dependents[f])
-            if (--pending[d] == 0) ready.push_back(d);
+        for (const int* d = DependentsBegin(f); d != DependentsEnd(f); ++d)
+            if (--pending[*d] == 0) ready.push_back(*d);
     }
     m_orderIndex.assign(n, -1);
     for (size_t i = 0; i < m_order.size(); ++i) m_orderIndex[m_order[i]] = static_cast<int>(i);
@@ -307,15 +320,15 @@ void CFormModel::EvaluateDependents(int field, std::vector<CFieldRef>* changed)
     // Every computed field reachable from the edited one, then evaluated in dependency order.
     std::vector<int> reached;
     std::vector<char> seen(m_texts.size(), 0);
-    std::vector<int> stack(m_dependents[field].begin(), m_dependents[field].end());
+    std::vector<int> stack(DependentsBegin(field), DependentsEnd(field));
     while (!stack.empty()) {
         int f = stack.back();
         stack.pop_back();
         if (seen[f]) continue;
         seen[f] = 1;
         reached.push_back(f);
-        for (int d : m_dependents[f])
-            if (!seen[d]) stack.push_back(d);
+        for (const int* d = DependentsBegin(f); d != DependentsEnd(f); ++d)
+            if (!seen[*d]) stack.push_back(*d);
     }
     std::sort(reached.begin(), reached.end(), [this](int a, int b) { return m_orderIndex[a] < m_orderIndex[b]; });
     for (int f : reached) Evaluate(f, changed);
@@ -349,9 +362,9 @@ bool CFormModel::RemoveRow(int group, int row)
         return false;
     --m_rowCounts[group];
     for (int f : m_def.Groups()[group].fields) {
-        m_texts[f].erase(m_texts[f].begin() + row);
-        if (Field(f).IsNumeric()) m_numbers[f].erase(m_numbers[f].begin() + row);
-        if (Field(f).IsComputed()) m_evalErrors[f].erase(m_evalErrors[f].begin() + row);
+        m_texts[f].erase(static_cast<size_t>(row));
+        if (Field(f).IsNumeric()) m_numbers[f].erase(static_cast<size_t>(row));
+        if (Field(f).IsComputed()) m_evalErrors[f].erase(static_cast<size_t>(row));
     }
     EvaluateAll();
     return true;
@@ -373,6 +386,14 @@ void CFormModel::AssignInputs(const CFormValues& values)
         if (fields[i].binding != FieldBinding::None) StoreText(static_cast<int>(i), 0, Binding(fields[i].binding));
     }
     EvaluateAll();
+}
+
+CFormValues CFormModel::Values() const
+{
+    CFormValues values;
+    values.reserve(m_texts.size());
+    for (const auto& texts : m_texts) values.push_back(texts.ToVector());
+    return values;
 }
 
 int CFormModel::LineOf(int field) const

@@ -10,6 +10,7 @@ namespace FormEngine {
 namespace {
 
 constexpr int kMaxLineNumber = 9999;
+const std::wstring kNoGroup;
 
 bool ParseInt(const wchar_t* text, int lo, int hi, int& out)
 {
@@ -95,18 +96,18 @@ private:
         bool ownColumns = false;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
-            const std::wstring name = child.name();
-            if (name == L"columns") {
+            const wchar_t* name = child.name();
+            if (wcscmp(name, L"columns") == 0) {
                 if (ownColumns || !section.lines.empty()) return Fail(child, L"节的 <columns> 应在其各行之前, 且只有一个");
                 section.columns.clear();
                 if (!Columns(child, section.columns)) return false;
                 ownColumns = true;
-            } else if (name == L"line") {
-                if (!Line(child, section, L"")) return false;
-            } else if (name == L"repeat") {
+            } else if (wcscmp(name, L"line") == 0) {
+                if (!Line(child, section, kNoGroup)) return false;
+            } else if (wcscmp(name, L"repeat") == 0) {
                 if (!Repeat(child, section)) return false;
             } else {
-                return Fail(child, L"未知的元素 <" + name + L">");
+                return Fail(child, L"未知的元素 <" + std::wstring(name) + L">");
             }
         }
         if (section.columns.empty()) return Fail(node, L"没有 <columns>");
@@ -152,10 +153,10 @@ private:
             cell.field = c.attribute(L"field").value();
             if (!cell.text.empty() && !cell.field.empty()) return Fail(c, L"单元格只能有 text 或 field 之一");
             if (!ParseInt(c.attribute(L"span").as_string(L"1"), 1, 50, cell.span)) return Fail(c, L"span 应为 1 到 50");
-            const std::wstring align = c.attribute(L"align").value();
-            if (align == L"center") cell.align = CellAlign::Center;
-            else if (align == L"right") cell.align = CellAlign::Right;
-            else if (!align.empty() && align != L"left") return Fail(c, L"align 应为 left、center 或 right");
+            const wchar_t* align = c.attribute(L"align").value();
+            if (wcscmp(align, L"center") == 0) cell.align = CellAlign::Center;
+            else if (wcscmp(align, L"right") == 0) cell.align = CellAlign::Right;
+            else if (*align && wcscmp(align, L"left") != 0) return Fail(c, L"align 应为 left、center 或 right");
             cell.bold = wcscmp(c.attribute(L"bold").value(), L"true") == 0;
             spans += cell.span;
             line.cells.push_back(std::move(cell));

@@ -1,4 +1,5 @@
 #include "FormEngine/CFormula.h"
+#include <cstddef>
 #include <algorithm>
 #include <cwctype>
 
@@ -6,16 +7,22 @@ namespace FormEngine {
 
 enum class NodeKind { Number, Field, GroupField, Negate, Sum, Product, Compare, Call };
 enum class Function { Sum, Max, Min, Round, If, And, Or, Not, Abs };
+enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
 struct CFormulaNode {
     NodeKind kind = NodeKind::Number;
+    Function function = Function::Sum;
+    CompareOp compare = CompareOp::Equal;
     CDecimal number;
     int field = -1;
     int group = -1;
-    Function function = Function::Sum;
-    std::wstring compare;           // Compare: the operator
-    std::vector<wchar_t> ops;       // Sum: '+'/'-' before each operand after the first; Product: '*'/'/'
-    std::vector<std::unique_ptr<CFormulaNode>> args;
+    unsigned firstArg = 0; // operands: m_args[firstArg, firstArg + argCount)
+    unsigned argCount = 0;
+};
+
+struct CFormulaArg {
+    int node;
+    wchar_t op; // Sum: '+'/'-' before each operand after the first; Product: '*'/'/'
 };
 
 namespace {
@@ -56,29 +63,58 @@ bool IsAggregate(Function f) { return f == Function::Sum || f == Function::Max |
 
 class Parser {
 public:
-    Parser(const std::wstring& text, const IFormulaScope& scope, int group)
-        : m_text(text), m_scope(scope), m_group(group)
+    Parser(const std::wstring& text, const IFormulaScope& scope, int group, std::vector<CFormulaNode>& nodes,
+           std::vector<CFormulaArg>& args)
+        : m_text(text), m_scope(scope), m_group(group), m_nodes(nodes), m_args(args)
     {
         m_deps.reserve(8);
+        // A term takes a few characters at least, so the blocks rarely grow (a line range
+        // is the exception: it stands for many terms).
+        m_nodes.reserve(text.size() / 3 + 2);
+        m_args.reserve(text.size() / 3 + 2);
+        m_pending.reserve(16);
     }
 
-    std::unique_ptr<CFormulaNode> Parse(std::wstring& error, std::vector<int>& deps)
+    // True with the root as the last node.
+    bool Parse(std::wstring& error, std::vector<int>& deps)
     {
         Next();
-        auto node = Expression(0);
-        if (node && m_token.kind != Token::End) Fail(L"多余的 \"" + m_token.text + L"\"");
+        const Node node = Expression(0);
+        if (node != kNone && m_token.kind != Token::End) Fail(L"多余的 \"" + m_token.text + L"\"");
         if (!m_error.empty()) {
             error = m_error;
-            return nullptr;
+            return false;
         }
         std::sort(m_deps.begin(), m_deps.end());
         m_deps.erase(std::unique(m_deps.begin(), m_deps.end()), m_deps.end());
         deps = std::move(m_deps);
-        return node;
+        return true;
     }
 
 private:
-    using Node = std::unique_ptr<CFormulaNode>;
+    // A node's index in the block; kNone after a failure.
+    using Node = int;
+    static constexpr Node kNone = -1;
+
+    Node Add(const CFormulaNode& node)
+    {
+        m_nodes.push_back(node);
+        return static_cast<Node>(m_nodes.size() - 1);
+    }
+
+    // Operands are gathered on m_pending while they are parsed (an operand's own operands
+    // come and go above them) and moved into the block when their operator is complete.
+    size_t OpenOperands() const { return m_pending.size(); }
+    void Operand(Node node, wchar_t op = 0) { m_pending.push_back({node, op}); }
+    Node CloseOperands(CFormulaNode node, size_t open)
+    {
+        node.firstArg = static_cast<unsigned>(m_args.size());
+        node.argCount = static_cast<unsigned>(m_pending.size() - open);
+        m_args.insert(m_args.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(open), m_pending.end());
+        m_pending.resize(open);
+        return Add(node);
+    }
+    const CFormulaNode& ArgNode(const CFormulaNode& n, unsigned i) const { return m_nodes[m_args[n.firstArg + i].node]; }
 
     void Fail(const std::wstring& what)
     {
@@ -141,31 +177,36 @@ private:
         return false;
     }
 
+    CompareOp CompareOfToken() const
+    {
+        const std::wstring& t = m_token.text;
+        if (t == L"=" || t == L"==") return CompareOp::Equal;
+        if (t == L"<>" || t == L"!=") return CompareOp::NotEqual;
+        if (t == L"<") return CompareOp::Less;
+        if (t == L"<=") return CompareOp::LessEqual;
+        if (t == L">") return CompareOp::Greater;
+        return CompareOp::GreaterEqual;
+    }
+
     Node Expression(int depth)
     {
-        if (!Deeper(depth)) return nullptr;
+        if (!Deeper(depth)) return kNone;
         Node left = Additive(depth);
-        if (!left || !IsCompare()) return left;
-        auto node = std::make_unique<CFormulaNode>();
-        node->kind = NodeKind::Compare;
-        node->compare = m_token.text == L"==" ? L"=" : m_token.text == L"!=" ? L"<>" : m_token.text;
+        if (left == kNone || !IsCompare()) return left;
+        CFormulaNode node;
+        node.kind = NodeKind::Compare;
+        node.compare = CompareOfToken();
+        const size_t open = OpenOperands();
+        Operand(left);
         Next();
         Node right = Additive(depth);
-        if (!right) return nullptr;
-        node->args.push_back(std::move(left));
-        node->args.push_back(std::move(right));
-        return node;
+        if (right == kNone) return kNone;
+        Operand(right);
+        return CloseOperands(node, open);
     }
 
     // Chains are flat, so a long sum does not nest (a formula of thousands of terms would
-    // otherwise recurse once per term when it is evaluated and freed).
-    // Compiling a form is mostly allocating: a chain's lists grown one operand at a time
-    // took several allocations each.
-    static void ReserveOperands(CFormulaNode& node)
-    {
-        node.args.reserve(4);
-        node.ops.reserve(3);
-    }
+    // otherwise recurse once per term when it is evaluated).
 
     Node Additive(int depth) { return Chain(depth, L"+-", NodeKind::Sum, &Parser::Multiplicative); }
 
@@ -175,20 +216,19 @@ private:
     Node Chain(int depth, const wchar_t (&ops)[3], NodeKind kind, Node (Parser::*operand)(int))
     {
         Node first = (this->*operand)(depth);
-        if (!first) return nullptr;
-        if (!IsOp(ops)) return first;
-        auto node = std::make_unique<CFormulaNode>();
-        node->kind = kind;
-        ReserveOperands(*node);
-        node->args.push_back(std::move(first));
+        if (first == kNone || !IsOp(ops)) return first;
+        CFormulaNode node;
+        node.kind = kind;
+        const size_t open = OpenOperands();
+        Operand(first);
         while (IsOp(ops)) {
-            node->ops.push_back(m_token.text[0]);
+            const wchar_t op = m_token.text[0];
             Next();
             Node next = (this->*operand)(depth);
-            if (!next) return nullptr;
-            node->args.push_back(std::move(next));
+            if (next == kNone) return kNone;
+            Operand(next, op);
         }
-        return node;
+        return CloseOperands(node, open);
     }
 
     Node Unary(int depth)
@@ -196,13 +236,14 @@ private:
         if (IsOp(L"+-")) {
             bool negate = m_token.text[0] == L'-';
             Next();
-            if (!Deeper(depth + 1)) return nullptr;
+            if (!Deeper(depth + 1)) return kNone;
             Node operand = Unary(depth + 1);
-            if (!operand || !negate) return operand;
-            auto node = std::make_unique<CFormulaNode>();
-            node->kind = NodeKind::Negate;
-            node->args.push_back(std::move(operand));
-            return node;
+            if (operand == kNone || !negate) return operand;
+            CFormulaNode node;
+            node.kind = NodeKind::Negate;
+            const size_t open = OpenOperands();
+            Operand(operand);
+            return CloseOperands(node, open);
         }
         return Primary(depth, false);
     }
@@ -211,28 +252,28 @@ private:
     {
         switch (m_token.kind) {
         case Token::Number: {
-            auto node = std::make_unique<CFormulaNode>();
-            if (!CDecimal::Parse(m_token.text, node->number)) {
+            CFormulaNode node;
+            if (!CDecimal::Parse(m_token.text, node.number)) {
                 Fail(L"数字 \"" + m_token.text + L"\" 写得不对");
-                return nullptr;
+                return kNone;
             }
             Next();
-            return node;
+            return Add(node);
         }
         case Token::LParen: {
             Next();
             Node inner = Expression(depth + 1);
-            if (!inner) return nullptr;
+            if (inner == kNone) return kNone;
             if (m_token.kind != Token::RParen) {
                 Fail(L"缺少 \")\"");
-                return nullptr;
+                return kNone;
             }
             Next();
             return inner;
         }
         case Token::Name: return NameOrCall(depth);
-        case Token::End: Fail(L"公式不完整"); return nullptr;
-        default: Fail(L"不应出现 \"" + m_token.text + L"\""); return nullptr;
+        case Token::End: Fail(L"公式不完整"); return kNone;
+        default: Fail(L"不应出现 \"" + m_token.text + L"\""); return kNone;
         }
     }
 
@@ -241,39 +282,40 @@ private:
         const int group = m_scope.GroupOf(field);
         if (!m_scope.IsNumeric(field)) {
             Fail(L"项目 " + m_token.text + L" 不是数值, 不能参与计算");
-            return nullptr;
+            return kNone;
         }
-        auto node = std::make_unique<CFormulaNode>();
-        node->field = field;
-        node->group = group;
+        CFormulaNode node;
+        node.field = field;
+        node.group = group;
         if (group < 0 || group == m_group) {
-            node->kind = NodeKind::Field;
+            node.kind = NodeKind::Field;
         } else if (inAggregate) {
-            node->kind = NodeKind::GroupField;
+            node.kind = NodeKind::GroupField;
         } else {
             Fail(L"重复行的项目 " + m_token.text + L" 只能在 SUM、MAX 或 MIN 中使用");
-            return nullptr;
+            return kNone;
         }
         m_deps.push_back(field);
-        return node;
+        return Add(node);
     }
 
     // Ln: the one numeric field of line n.
     Node LineNode(int line)
     {
-        const std::vector<int>* fields = m_scope.FieldsOfLine(line);
-        if (!fields) {
+        CLineFields fields;
+        if (!m_scope.FieldsOfLine(line, fields)) {
             Fail(L"没有第" + std::to_wstring(line) + L"行");
-            return nullptr;
+            return kNone;
         }
-        if (fields->size() != 1) {
+        if (fields.count != 1) {
             Fail(L"第" + std::to_wstring(line) + L"行没有或有多个数值项目, 请写项目编号");
-            return nullptr;
+            return kNone;
         }
-        return FieldNode(fields->front(), false);
+        return FieldNode(fields.first[0], false);
     }
 
-    bool LineRange(int from, CFormulaNode& call)
+    // Its fields become operands of the open call.
+    bool LineRange(int from)
     {
         Next(); // the colon
         int to = 0;
@@ -282,12 +324,12 @@ private:
             return false;
         }
         for (int line = from; line <= to; ++line) {
-            const std::vector<int>* fields = m_scope.FieldsOfLine(line);
-            if (!fields) continue;
-            for (int f : *fields) {
+            CLineFields fields;
+            if (!m_scope.FieldsOfLine(line, fields)) continue;
+            for (int f : fields) {
                 Node node = FieldNode(f, true);
-                if (!node) return false;
-                call.args.push_back(std::move(node));
+                if (node == kNone) return false;
+                Operand(node);
             }
         }
         Next();
@@ -308,17 +350,17 @@ private:
         if (!fn) {
             m_token.pos = namePos;
             Fail(L"没有函数 " + name);
-            return nullptr;
+            return kNone;
         }
-        if (!Deeper(depth + 1)) return nullptr;
-        auto node = std::make_unique<CFormulaNode>();
-        node->kind = NodeKind::Call;
-        node->function = fn->function;
-        node->args.reserve(static_cast<size_t>(std::min(fn->maxArgs, 4)));
+        if (!Deeper(depth + 1)) return kNone;
+        CFormulaNode call;
+        call.kind = NodeKind::Call;
+        call.function = fn->function;
+        const size_t open = OpenOperands();
         Next();
         int count = 0;
         for (;;) {
-            if (!Argument(depth + 1, IsAggregate(fn->function), *node)) return nullptr;
+            if (!Argument(depth + 1, IsAggregate(fn->function))) return kNone;
             ++count;
             if (m_token.kind == Token::Comma) {
                 Next();
@@ -326,7 +368,7 @@ private:
             }
             if (m_token.kind != Token::RParen) {
                 Fail(L"缺少 \")\"");
-                return nullptr;
+                return kNone;
             }
             Next();
             break;
@@ -334,21 +376,23 @@ private:
         if (count < fn->minArgs || count > fn->maxArgs) {
             m_token.pos = namePos;
             Fail(L"函数 " + name + L" 的参数个数不对");
-            return nullptr;
+            return kNone;
         }
+        const Node node = CloseOperands(call, open);
         if (fn->function == Function::Round) {
-            const CFormulaNode& digits = *node->args[1];
+            const CFormulaNode& digits = ArgNode(m_nodes[node], 1);
             if (digits.kind != NodeKind::Number || digits.number.Scale() != 0 || digits.number.Mantissa() < 0 ||
                 digits.number.Mantissa() > 10) {
                 m_token.pos = namePos;
                 Fail(L"ROUND 的位数应为 0 到 10 的整数");
-                return nullptr;
+                return kNone;
             }
         }
         return node;
     }
 
-    bool Argument(int depth, bool aggregate, CFormulaNode& call)
+    // One or more operands (a line range) of the open call.
+    bool Argument(int depth, bool aggregate)
     {
         int line = 0;
         if (aggregate && m_token.kind == Token::Name) {
@@ -363,23 +407,23 @@ private:
                     Fail(L"行范围应写作 L1:L5");
                     return false;
                 }
-                return LineRange(line, call);
+                return LineRange(line);
             }
             if (bare) {
                 Token after = m_token;
                 m_token = saved;
                 Node ref = Reference(saved.text, true);
-                if (!ref) return false;
+                if (ref == kNone) return false;
                 m_token = after;
-                call.args.push_back(std::move(ref));
+                Operand(ref);
                 return true;
             }
             m_pos = save;
             m_token = saved;
         }
         Node arg = Expression(depth);
-        if (!arg) return false;
-        call.args.push_back(std::move(arg));
+        if (arg == kNone) return false;
+        Operand(arg);
         return true;
     }
 
@@ -390,12 +434,12 @@ private:
         if (field < 0 && IsLineName(name, line)) return LineNode(line);
         if (field < 0) {
             Fail(L"没有项目 " + name);
-            return nullptr;
+            return kNone;
         }
         Token saved = m_token;
         m_token.text = name;
         Node node = FieldNode(field, inAggregate);
-        if (node) m_token = saved;
+        if (node != kNone) m_token = saved;
         return node;
     }
 
@@ -406,13 +450,19 @@ private:
     Token m_token;
     std::wstring m_error;
     std::vector<int> m_deps;
+    std::vector<CFormulaNode>& m_nodes;
+    std::vector<CFormulaArg>& m_args;
+    std::vector<CFormulaArg> m_pending;
 };
 
 CDecimal Truth(bool b) { return CDecimal::FromInt(b ? 1 : 0); }
 
 class Evaluator {
 public:
-    Evaluator(const IFormulaValues& values, int row) : m_values(values), m_row(row) {}
+    Evaluator(const IFormulaValues& values, int row, const std::vector<CFormulaNode>& nodes, const std::vector<CFormulaArg>& args)
+        : m_values(values), m_row(row), m_nodes(nodes), m_args(args)
+    {
+    }
 
     bool Eval(const CFormulaNode& n, CDecimal& out)
     {
@@ -420,7 +470,7 @@ public:
         case NodeKind::Number: out = n.number; return true;
         case NodeKind::Field: out = m_values.Value(n.field, n.group < 0 ? 0 : m_row); return true;
         case NodeKind::GroupField: return Fail(L"重复行的项目只能求和");
-        case NodeKind::Negate: return Eval(*n.args[0], out) && (out.Negate(out) || Overflow());
+        case NodeKind::Negate: return Eval(Arg(n, 0), out) && (out.Negate(out) || Overflow());
         case NodeKind::Sum: return Chain(n, out);
         case NodeKind::Product: return Chain(n, out);
         case NodeKind::Compare: return Compare(n, out);
@@ -432,6 +482,8 @@ public:
     std::wstring m_error;
 
 private:
+    const CFormulaNode& Arg(const CFormulaNode& n, unsigned i) const { return m_nodes[m_args[n.firstArg + i].node]; }
+
     bool Fail(const std::wstring& what)
     {
         if (m_error.empty()) m_error = what;
@@ -441,12 +493,12 @@ private:
 
     bool Chain(const CFormulaNode& n, CDecimal& out)
     {
-        if (!Eval(*n.args[0], out)) return false;
-        for (size_t i = 1; i < n.args.size(); ++i) {
+        if (!Eval(Arg(n, 0), out)) return false;
+        for (unsigned i = 1; i < n.argCount; ++i) {
             CDecimal v;
-            if (!Eval(*n.args[i], v)) return false;
+            if (!Eval(Arg(n, i), v)) return false;
             bool ok = false;
-            switch (n.ops[i - 1]) {
+            switch (m_args[n.firstArg + i].op) {
             case L'+': ok = out.Add(v, out); break;
             case L'-': ok = out.Subtract(v, out); break;
             case L'*': ok = out.Multiply(v, out); break;
@@ -463,25 +515,54 @@ private:
     bool Compare(const CFormulaNode& n, CDecimal& out)
     {
         CDecimal a, b;
-        if (!Eval(*n.args[0], a) || !Eval(*n.args[1], b)) return false;
-        int c = a.Compare(b);
-        const std::wstring& op = n.compare;
-        bool r = op == L"=" ? c == 0 : op == L"<>" ? c != 0 : op == L"<" ? c < 0 : op == L"<=" ? c <= 0 : op == L">" ? c > 0 : c >= 0;
+        if (!Eval(Arg(n, 0), a) || !Eval(Arg(n, 1), b)) return false;
+        const int c = a.Compare(b);
+        bool r = false;
+        switch (n.compare) {
+        case CompareOp::Equal: r = c == 0; break;
+        case CompareOp::NotEqual: r = c != 0; break;
+        case CompareOp::Less: r = c < 0; break;
+        case CompareOp::LessEqual: r = c <= 0; break;
+        case CompareOp::Greater: r = c > 0; break;
+        case CompareOp::GreaterEqual: r = c >= 0; break;
+        }
         out = Truth(r);
         return true;
     }
 
+    // SUM, MAX or MIN folded one value at a time, in the order of the values. An overflow
+    // is told only once every argument has been evaluated: an argument's own problem, such
+    // as a division by zero, is the one reported.
+    struct Aggregate {
+        Function function;
+        bool any = false;
+        bool overflow = false;
+        CDecimal result;
+    };
+    static void Take(Aggregate& a, const CDecimal& v)
+    {
+        if (a.overflow) return;
+        if (!a.any) {
+            a.result = v;
+            a.any = true;
+        } else if (a.function == Function::Sum) {
+            a.overflow = !a.result.Add(v, a.result);
+        } else if ((v.Compare(a.result) > 0) == (a.function == Function::Max) && v.Compare(a.result) != 0) {
+            a.result = v;
+        }
+    }
+
     // Every value an aggregate argument stands for.
-    bool Values(const CFormulaNode& arg, std::vector<CDecimal>& values)
+    bool Values(const CFormulaNode& arg, Aggregate& a)
     {
         if (arg.kind == NodeKind::GroupField) {
             const int rows = m_values.RowCount(arg.group);
-            for (int r = 0; r < rows; ++r) values.push_back(m_values.Value(arg.field, r));
+            for (int r = 0; r < rows; ++r) Take(a, m_values.Value(arg.field, r));
             return true;
         }
         CDecimal v;
         if (!Eval(arg, v)) return false;
-        values.push_back(v);
+        Take(a, v);
         return true;
     }
 
@@ -491,37 +572,29 @@ private:
         case Function::Sum:
         case Function::Max:
         case Function::Min: {
-            std::vector<CDecimal> values;
-            for (const auto& a : n.args)
-                if (!Values(*a, values)) return false;
-            out = CDecimal();
-            if (values.empty()) return true;
-            out = values[0];
-            for (size_t i = 1; i < values.size(); ++i) {
-                if (n.function == Function::Sum) {
-                    if (!out.Add(values[i], out)) return Overflow();
-                } else if ((values[i].Compare(out) > 0) == (n.function == Function::Max) && values[i].Compare(out) != 0) {
-                    out = values[i];
-                }
-            }
+            Aggregate a{n.function, false, false, CDecimal()};
+            for (unsigned i = 0; i < n.argCount; ++i)
+                if (!Values(Arg(n, i), a)) return false;
+            if (a.overflow) return Overflow();
+            out = a.result;
             return true;
         }
         case Function::Round: {
             CDecimal v;
-            if (!Eval(*n.args[0], v)) return false;
-            return v.Round(static_cast<int>(n.args[1]->number.Mantissa()), out) || Overflow();
+            if (!Eval(Arg(n, 0), v)) return false;
+            return v.Round(static_cast<int>(Arg(n, 1).number.Mantissa()), out) || Overflow();
         }
         case Function::If: {
             CDecimal c;
-            if (!Eval(*n.args[0], c)) return false;
-            return Eval(*n.args[c.IsZero() ? 2 : 1], out);
+            if (!Eval(Arg(n, 0), c)) return false;
+            return Eval(Arg(n, c.IsZero() ? 2 : 1), out);
         }
         case Function::And:
         case Function::Or: {
             const bool isAnd = n.function == Function::And;
-            for (const auto& a : n.args) {
+            for (unsigned i = 0; i < n.argCount; ++i) {
                 CDecimal v;
-                if (!Eval(*a, v)) return false;
+                if (!Eval(Arg(n, i), v)) return false;
                 if (v.IsZero() == isAnd) {
                     out = Truth(!isAnd);
                     return true;
@@ -532,12 +605,12 @@ private:
         }
         case Function::Not: {
             CDecimal v;
-            if (!Eval(*n.args[0], v)) return false;
+            if (!Eval(Arg(n, 0), v)) return false;
             out = Truth(v.IsZero());
             return true;
         }
         case Function::Abs: {
-            if (!Eval(*n.args[0], out)) return false;
+            if (!Eval(Arg(n, 0), out)) return false;
             return !out.IsNegative() || out.Negate(out) || Overflow();
         }
         }
@@ -546,6 +619,8 @@ private:
 
     const IFormulaValues& m_values;
     int m_row;
+    const std::vector<CFormulaNode>& m_nodes;
+    const std::vector<CFormulaArg>& m_args;
 };
 
 } // namespace
@@ -557,25 +632,28 @@ CFormula& CFormula::operator=(CFormula&&) noexcept = default;
 
 bool CFormula::Compile(const std::wstring& text, const IFormulaScope& scope, int group, std::wstring& error)
 {
-    m_root.reset();
+    m_nodes.clear();
+    m_args.clear();
     m_dependencies.clear();
     if (text.size() > kMaxLength) {
         error = L"公式过长 (最多 " + std::to_wstring(kMaxLength) + L" 个字符)";
         return false;
     }
-    Parser parser(text, scope, group);
-    m_root = parser.Parse(error, m_dependencies);
-    return static_cast<bool>(m_root);
+    Parser parser(text, scope, group, m_nodes, m_args);
+    if (parser.Parse(error, m_dependencies)) return true;
+    m_nodes.clear();
+    m_args.clear();
+    return false;
 }
 
 bool CFormula::Evaluate(const IFormulaValues& values, int row, CDecimal& out, std::wstring& error) const
 {
-    if (!m_root) {
+    if (m_nodes.empty()) {
         error = L"公式未编译";
         return false;
     }
-    Evaluator evaluator(values, row);
-    if (evaluator.Eval(*m_root, out)) return true;
+    Evaluator evaluator(values, row, m_nodes, m_args);
+    if (evaluator.Eval(m_nodes.back(), out)) return true;
     error = evaluator.m_error;
     return false;
 }

@@ -24,21 +24,34 @@ bool DecodeText(const std::vector<char>& bytes, std::wstring& text)
     return Utf8ToUtf16(bytes.data() + skip, n - skip, text);
 }
 
-// The offset of a character U+0000, written as itself or as a character reference (&#0;,
-// &#x00;), or npos. XML has no such character, and the parser would end the text at it, so
-// a value would lose everything after it without a word.
-size_t FindNullCharacter(const std::wstring& text)
+// A character reference to U+0000 (&#0;, &#x00;) at i.
+bool IsNullReference(const std::wstring& text, size_t i)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\0') return i;
-        if (text[i] != L'&' || i + 2 >= text.size() || text[i + 1] != L'#') continue;
-        size_t j = i + 2;
-        if (text[j] == L'x' || text[j] == L'X') ++j;
-        const size_t digits = j;
-        while (j < text.size() && text[j] == L'0') ++j;
-        if (j > digits && j < text.size() && text[j] == L';') return i;
+    if (i + 2 >= text.size() || text[i + 1] != L'#') return false;
+    size_t j = i + 2;
+    if (text[j] == L'x' || text[j] == L'X') ++j;
+    const size_t digits = j;
+    while (j < text.size() && text[j] == L'0') ++j;
+    return j > digits && j < text.size() && text[j] == L';';
+}
+
+// Where each line starts, and the offset of the first character U+0000, written as itself or
+// as a character reference, or npos. XML has no such character, and the parser would end the
+// text at it, so a value would lose everything after it without a word. One pass: most
+// characters are above '&' and are passed over at once.
+size_t ScanLinesAndNull(const std::wstring& text, std::vector<size_t>& lineStarts)
+{
+    lineStarts.assign(1, 0);
+    size_t null = std::wstring::npos;
+    const wchar_t* p = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t c = p[i];
+        if (c > L'&') continue;
+        if (c == L'\n') lineStarts.push_back(i + 1);
+        else if (null == std::wstring::npos && (c == L'\0' || (c == L'&' && IsNullReference(text, i)))) null = i;
     }
-    return std::wstring::npos;
+    return null;
 }
 
 std::wstring ParseProblem(pugi::xml_parse_status status)
@@ -91,10 +104,7 @@ bool CXmlSource::Parse(std::wstring& error)
 {
     // The lines are found first: the document is parsed in the kept text itself instead of
     // a copy of it, which leaves that text changed (its nodes' offsets stay those of the file).
-    m_lineStarts.assign(1, 0);
-    for (size_t i = 0; i < m_text.size(); ++i)
-        if (m_text[i] == L'\n') m_lineStarts.push_back(i + 1);
-    const size_t null = FindNullCharacter(m_text);
+    const size_t null = ScanLinesAndNull(m_text, m_lineStarts);
     if (null != std::wstring::npos) {
         error = m_strName + L" 第" + std::to_wstring(LineAt(null)) + L"行: 含有空字符 (U+0000 或 &#0;), XML 中不允许";
         return false;

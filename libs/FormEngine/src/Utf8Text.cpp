@@ -1,4 +1,6 @@
 #include "Utf8Text.h"
+#include <cstdint>
+#include <cstring>
 
 namespace FormEngine {
 
@@ -13,6 +15,17 @@ bool Utf8ToUtf16(const char* bytes, size_t n, std::wstring& text)
     wchar_t* out = &text[0];
     size_t i = 0;
     while (i < n) {
+        // Four ASCII bytes at a time while they last.
+        uint32_t four = 0;
+        while (n - i >= 4 && (std::memcpy(&four, b + i, 4), (four & 0x80808080u) == 0)) {
+            out[0] = static_cast<wchar_t>(b[i]);
+            out[1] = static_cast<wchar_t>(b[i + 1]);
+            out[2] = static_cast<wchar_t>(b[i + 2]);
+            out[3] = static_cast<wchar_t>(b[i + 3]);
+            out += 4;
+            i += 4;
+        }
+        if (i >= n) break;
         const unsigned c = b[i];
         if (c < 0x80) {
             *out++ = static_cast<wchar_t>(c);

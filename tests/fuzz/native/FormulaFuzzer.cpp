@@ -41,9 +41,13 @@ public:
     }
     int GroupOf(int field) const override { return kFields[field].group; }
     bool IsNumeric(int field) const override { return kFields[field].numeric; }
-    const std::vector<int>* FieldsOfLine(int line) const override
+    bool FieldsOfLine(int line, CLineFields& fields) const override
     {
-        return line >= 1 && line <= 4 ? &m_lines[static_cast<size_t>(line - 1)] : nullptr;
+        if (line < 1 || line > 4) return false;
+        const std::vector<int>& shown = m_lines[static_cast<size_t>(line - 1)];
+        fields.first = shown.data();
+        fields.count = shown.size();
+        return true;
     }
     CDecimal Value(int field, int row) const override
     {

@@ -1,7 +1,6 @@
 #pragma once
 #include "FormEngine/CDecimal.h"
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace FormEngine {
@@ -83,6 +82,11 @@ public:
 
 private:
     class Reader;
+    // Sized for at least this many fields without growing.
+    void ReserveIndex(size_t fields);
+    // Indexes the last field added, whose id is new.
+    void IndexLastField();
+
     std::wstring m_strId;
     std::wstring m_strTitle;
     std::wstring m_strSource = L"form-definition.xml";
@@ -90,7 +94,9 @@ private:
     std::vector<CFieldDef> m_fields;
     std::vector<CGroupDef> m_groups;
     std::vector<CRuleDef> m_rules;
-    std::unordered_map<std::wstring, int> m_fieldIndex;
+    // Fields by the hash of their id: open addressing over field numbers (-1 for a free
+    // slot), at most half full. No node per field, and copies are one block.
+    std::vector<int> m_fieldSlots;
 };
 
 // Ids of forms, fields and groups: 1 to 64 of A-Z a-z 0-9 _ -, starting with a letter or _.

@@ -2,6 +2,7 @@
 #include "FormEngine/CFormDefinition.h"
 #include "FormEngine/CFormTemplate.h"
 #include "FormEngine/CFormula.h"
+#include "FormEngine/CRowValues.h"
 #include <string>
 #include <vector>
 
@@ -66,12 +67,12 @@ public:
     // The template's line number of a field, 0 for none.
     int LineOf(int field) const;
 
-    const CFormValues& Values() const { return m_texts; }
+    CFormValues Values() const;
     // Replaces the entered values (data file loading); computed values are recomputed.
     void AssignInputs(const CFormValues& values);
 
 private:
-    const std::vector<int>* FieldsOfLine(int line) const override;
+    bool FieldsOfLine(int line, CLineFields& fields) const override;
     int GroupOf(int field) const override;
     bool IsNumeric(int field) const override;
     CDecimal Value(int field, int row) const override;
@@ -82,6 +83,9 @@ private:
     bool CheckRequiredFieldsFillable(std::wstring& error) const;
     bool CompileFormulas(std::wstring& error);
     bool OrderFormulas(std::wstring& error);
+    void ListDependents();
+    const int* DependentsBegin(int field) const { return m_dependents.data() + m_dependentStart[field]; }
+    const int* DependentsEnd(int field) const { return m_dependents.data() + m_dependentStart[field + 1]; }
     void StoreText(int field, int row, const std::wstring& text);
     // Evaluates one computed field (every line of its group); true when a text changed.
     bool Evaluate(int field, std::vector<CFieldRef>* changed);
@@ -91,19 +95,27 @@ private:
 
     CFormDefinition m_def;
     CFormTemplate m_tmpl;
-    CFormValues m_texts;
-    std::vector<std::vector<CDecimal>> m_numbers;  // parsed numeric values (0 for empty)
-    std::vector<std::vector<std::wstring>> m_evalErrors; // computed fields only
+    std::vector<CRowValues<std::wstring>> m_texts;
+    std::vector<CRowValues<CDecimal>> m_numbers;        // parsed numeric values (0 for empty)
+    std::vector<CRowValues<std::wstring>> m_evalErrors; // computed fields only
     std::vector<CFormula> m_formulas;               // per field, compiled for computed ones
     std::vector<CFormula> m_rules;                  // per rule
     std::vector<int> m_order;                       // computed fields, dependencies first
     std::vector<int> m_orderIndex;                  // per field, its place in m_order (-1)
-    std::vector<std::vector<int>> m_dependents;     // per field, computed fields reading it
+    // Per field f, the computed fields reading it: m_dependents[m_dependentStart[f] ...
+    // m_dependentStart[f + 1]). Flat: most fields have one or none.
+    std::vector<int> m_dependentStart;
+    std::vector<int> m_dependents;
     std::vector<int> m_fieldLine;                   // per field, template line number
     std::vector<int> m_fieldPosition;               // per field, order of its first cell
-    // By line number: the numeric fields the line shows, and whether the template has it.
-    std::vector<std::vector<int>> m_lineFields;
-    std::vector<bool> m_lineShown;
+    // By line number: where its numeric fields start in m_lineFieldList and how many there
+    // are (-1 for a number the template lacks). A line's fields are listed together.
+    struct CLineSlot {
+        int start = -1;
+        int count = 0;
+    };
+    std::vector<CLineSlot> m_lines;
+    std::vector<int> m_lineFieldList;
     std::vector<int> m_rowCounts;                   // per group
     std::wstring m_strAccount, m_strTenant;
     size_t m_nEvaluations = 0;

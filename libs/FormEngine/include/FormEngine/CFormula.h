@@ -1,10 +1,17 @@
 #pragma once
 #include "FormEngine/CDecimal.h"
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace FormEngine {
+
+// The numeric fields one template line shows.
+struct CLineFields {
+    const int* first = nullptr;
+    size_t count = 0;
+    const int* begin() const { return first; }
+    const int* end() const { return first + count; }
+};
 
 // What a formula may name while it is compiled.
 class IFormulaScope {
@@ -14,8 +21,8 @@ public:
     // The group of a field, -1 outside groups.
     virtual int GroupOf(int field) const = 0;
     virtual bool IsNumeric(int field) const = 0;
-    // The numeric fields that template line n shows; nullptr when there is no line n.
-    virtual const std::vector<int>* FieldsOfLine(int line) const = 0;
+    // The numeric fields that template line n shows; false when there is no line n.
+    virtual bool FieldsOfLine(int line, CLineFields& fields) const = 0;
 
 protected:
     ~IFormulaScope() = default;
@@ -33,6 +40,7 @@ protected:
 };
 
 struct CFormulaNode;
+struct CFormulaArg;
 
 // A compiled formula: numbers, field ids, line references (L5), + - * /, parentheses,
 // comparisons (= <> < <= > >=, giving 1 or 0), SUM, MAX, MIN over values, a line range
@@ -54,10 +62,14 @@ public:
     [[nodiscard]] bool Evaluate(const IFormulaValues& values, int row, CDecimal& out, std::wstring& error) const;
     // Distinct fields the formula reads.
     const std::vector<int>& Dependencies() const { return m_dependencies; }
-    bool IsCompiled() const { return static_cast<bool>(m_root); }
+    bool IsCompiled() const { return !m_nodes.empty(); }
 
 private:
-    std::unique_ptr<CFormulaNode> m_root;
+    // The terms in one block, each after its operands (the root last); an operator's
+    // operands are a run of m_args. A form compiles hundreds of formulas: a heap node per
+    // term made compiling mostly allocation.
+    std::vector<CFormulaNode> m_nodes;
+    std::vector<CFormulaArg> m_args;
     std::vector<int> m_dependencies;
 };
 
