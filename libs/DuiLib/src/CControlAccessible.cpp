@@ -156,31 +156,6 @@ STDMETHODIMP CControlAccessible::get_accState(VARIANT varChild, VARIANT* pvarSta
     return S_OK;
 }
 
-STDMETHODIMP CControlAccessible::get_accHelp(VARIANT varChild, BSTR* pszHelp)
-{
-    if (pszHelp) *pszHelp = nullptr;
-    DUI_RESOLVE_OR_FAIL(target, varChild);
-    (void)target;
-    return S_FALSE;
-}
-
-STDMETHODIMP CControlAccessible::get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild, long* pidTopic)
-{
-    if (pszHelpFile) *pszHelpFile = nullptr;
-    if (pidTopic) *pidTopic = 0;
-    DUI_RESOLVE_OR_FAIL(target, varChild);
-    (void)target;
-    return S_FALSE;
-}
-
-STDMETHODIMP CControlAccessible::get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut)
-{
-    if (pszKeyboardShortcut) *pszKeyboardShortcut = nullptr;
-    DUI_RESOLVE_OR_FAIL(target, varChild);
-    (void)target;
-    return S_FALSE;
-}
-
 STDMETHODIMP CControlAccessible::get_accFocus(VARIANT* pvarChild)
 {
     if (!pvarChild) return E_POINTER;
@@ -316,9 +291,6 @@ STDMETHODIMP CControlAccessible::accDoDefaultAction(VARIANT varChild)
     // window it opens, and the control tree is touched on its thread only.
     return pManager && pManager->PostDefaultAction(target) ? S_OK : E_FAIL;
 }
-
-STDMETHODIMP CControlAccessible::put_accName(VARIANT, BSTR) { return m_pControl ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED; }
-STDMETHODIMP CControlAccessible::put_accValue(VARIANT, BSTR) { return m_pControl ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED; }
 
 #undef DUI_RESOLVE_OR_FAIL
 

@@ -27,9 +27,6 @@ public:
     STDMETHODIMP get_accDescription(VARIANT varChild, BSTR* pszDescription) override;
     STDMETHODIMP get_accRole(VARIANT varChild, VARIANT* pvarRole) override;
     STDMETHODIMP get_accState(VARIANT varChild, VARIANT* pvarState) override;
-    STDMETHODIMP get_accHelp(VARIANT varChild, BSTR* pszHelp) override;
-    STDMETHODIMP get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild, long* pidTopic) override;
-    STDMETHODIMP get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut) override;
     STDMETHODIMP get_accFocus(VARIANT* pvarChild) override;
     STDMETHODIMP get_accSelection(VARIANT* pvarChildren) override;
     STDMETHODIMP get_accDefaultAction(VARIANT varChild, BSTR* pszDefaultAction) override;
@@ -38,8 +35,14 @@ public:
     STDMETHODIMP accNavigate(long navDir, VARIANT varStart, VARIANT* pvarEndUpAt) override;
     STDMETHODIMP accHitTest(long xLeft, long yTop, VARIANT* pvarChild) override;
     STDMETHODIMP accDoDefaultAction(VARIANT varChild) override;
-    STDMETHODIMP put_accName(VARIANT varChild, BSTR szName) override;
-    STDMETHODIMP put_accValue(VARIANT varChild, BSTR szValue) override;
+
+protected:
+    HRESULT CheckChild(const VARIANT& varChild) const override
+    {
+        if (!m_pControl) return CO_E_OBJNOTCONNECTED;
+        return Resolve(varChild) ? S_OK : E_INVALIDARG;
+    }
+    bool IsConnected() const override { return m_pControl != nullptr; }
 
 private:
     ~CControlAccessible() override = default;

@@ -56,11 +56,45 @@ public:
     }
     static HRESULT ToBstr(const std::wstring& text, BSTR* pOut) { return ToBstr(text.c_str(), text.size(), pOut); }
 
+    // What none of our objects has: help, a shortcut, a name or value a client may set. The
+    // answer still tells a detached object or an unknown child apart (CheckChild).
+    STDMETHODIMP get_accHelp(VARIANT varChild, BSTR* pszHelp) override
+    {
+        if (pszHelp) *pszHelp = nullptr;
+        return Nothing(varChild);
+    }
+    STDMETHODIMP get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild, long* pidTopic) override
+    {
+        if (pszHelpFile) *pszHelpFile = nullptr;
+        if (pidTopic) *pidTopic = 0;
+        return Nothing(varChild);
+    }
+    STDMETHODIMP get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut) override
+    {
+        if (pszKeyboardShortcut) *pszKeyboardShortcut = nullptr;
+        return Nothing(varChild);
+    }
+    STDMETHODIMP put_accName(VARIANT varChild, BSTR) override { return Unsettable(varChild); }
+    STDMETHODIMP put_accValue(VARIANT varChild, BSTR) override { return Unsettable(varChild); }
+
 protected:
     AccessibleObject() = default;
     virtual ~AccessibleObject() = default;
 
+    // S_OK for a child id the object answers for, E_INVALIDARG for one it does not have,
+    // CO_E_OBJNOTCONNECTED once the object outlived what it stands for.
+    virtual HRESULT CheckChild(const VARIANT& varChild) const = 0;
+    // For setters: a detached object says so before anything else.
+    virtual bool IsConnected() const = 0;
+
 private:
+    HRESULT Nothing(const VARIANT& varChild) const
+    {
+        const HRESULT hr = CheckChild(varChild);
+        return FAILED(hr) ? hr : S_FALSE;
+    }
+    HRESULT Unsettable(const VARIANT&) const { return IsConnected() ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED; }
+
     LONG m_cRef = 1;
 };
 

@@ -132,25 +132,6 @@ STDMETHODIMP BoxAccessible::get_accState(VARIANT varChild, VARIANT* pvarState)
     return S_OK;
 }
 
-STDMETHODIMP BoxAccessible::get_accHelp(VARIANT, BSTR* pszHelp)
-{
-    if (pszHelp) *pszHelp = nullptr;
-    return m_hWnd ? S_FALSE : CO_E_OBJNOTCONNECTED;
-}
-
-STDMETHODIMP BoxAccessible::get_accHelpTopic(BSTR* pszHelpFile, VARIANT, long* pidTopic)
-{
-    if (pszHelpFile) *pszHelpFile = nullptr;
-    if (pidTopic) *pidTopic = 0;
-    return m_hWnd ? S_FALSE : CO_E_OBJNOTCONNECTED;
-}
-
-STDMETHODIMP BoxAccessible::get_accKeyboardShortcut(VARIANT, BSTR* pszKeyboardShortcut)
-{
-    if (pszKeyboardShortcut) *pszKeyboardShortcut = nullptr;
-    return m_hWnd ? S_FALSE : CO_E_OBJNOTCONNECTED;
-}
-
 STDMETHODIMP BoxAccessible::get_accFocus(VARIANT* pvarChild)
 {
     if (!pvarChild) return E_POINTER;
@@ -259,5 +240,3 @@ STDMETHODIMP BoxAccessible::accDoDefaultAction(VARIANT varChild)
     return S_OK;
 }
 
-STDMETHODIMP BoxAccessible::put_accName(VARIANT, BSTR) { return m_hWnd ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED; }
-STDMETHODIMP BoxAccessible::put_accValue(VARIANT, BSTR) { return m_hWnd ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED; }

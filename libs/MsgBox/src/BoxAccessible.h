@@ -23,9 +23,6 @@ public:
     STDMETHODIMP get_accDescription(VARIANT varChild, BSTR* pszDescription) override;
     STDMETHODIMP get_accRole(VARIANT varChild, VARIANT* pvarRole) override;
     STDMETHODIMP get_accState(VARIANT varChild, VARIANT* pvarState) override;
-    STDMETHODIMP get_accHelp(VARIANT varChild, BSTR* pszHelp) override;
-    STDMETHODIMP get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild, long* pidTopic) override;
-    STDMETHODIMP get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut) override;
     STDMETHODIMP get_accFocus(VARIANT* pvarChild) override;
     STDMETHODIMP get_accSelection(VARIANT* pvarChildren) override;
     STDMETHODIMP get_accDefaultAction(VARIANT varChild, BSTR* pszDefaultAction) override;
@@ -34,8 +31,11 @@ public:
     STDMETHODIMP accNavigate(long navDir, VARIANT varStart, VARIANT* pvarEndUpAt) override;
     STDMETHODIMP accHitTest(long xLeft, long yTop, VARIANT* pvarChild) override;
     STDMETHODIMP accDoDefaultAction(VARIANT varChild) override;
-    STDMETHODIMP put_accName(VARIANT varChild, BSTR szName) override;
-    STDMETHODIMP put_accValue(VARIANT varChild, BSTR szValue) override;
+
+protected:
+    // The box answers these for itself, whichever child is named.
+    HRESULT CheckChild(const VARIANT&) const override { return m_hWnd ? S_OK : CO_E_OBJNOTCONNECTED; }
+    bool IsConnected() const override { return m_hWnd != nullptr; }
 
 private:
     ~BoxAccessible() override = default;
