@@ -19,23 +19,6 @@ namespace {
 const wchar_t kTemplateName[] = L"form.cll";
 const wchar_t kDefinitionName[] = L"form-definition.xml";
 
-// A name inside the form folder: one or more plain names joined by separators, so neither a
-// drive, a root, a stream nor ".." can take it elsewhere.
-bool IsNameInsideFolder(LPCTSTR pstrName)
-{
-    if (pstrName == nullptr || *pstrName == L'\0') return false;
-    std::wstring part;
-    for (const wchar_t* p = pstrName;; ++p) {
-        if (*p == L'\\' || *p == L'/' || *p == L'\0') {
-            if (!IsPlainLeafName(part.c_str())) return false;
-            if (*p == L'\0') return true;
-            part.clear();
-        } else {
-            part += *p;
-        }
-    }
-}
-
 // The FormEventCode that goes back to the container with each of its messages; 0 for others.
 int FormEventCodeOf(UINT uMsg)
 {
@@ -206,7 +189,7 @@ LRESULT CVozadizWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
 void CVozadizWnd::ResolveFilePath(LPCTSTR pstrName, CDuiString& strPath)
 {
     strPath.Empty();
-    if (!IsNameInsideFolder(pstrName)) return;
+    if (!IsPlainRelativePath(pstrName)) return;
     strPath = JoinPath(m_strFolder, pstrName).GetData();
 }
 

@@ -55,3 +55,13 @@ TEST(LeafName, AcceptsOnlyPlainLeafNames)
 }
 
 } // namespace
+
+TEST(LeafName, RelativePathsOfPlainNamesStayInsideTheirFolder)
+{
+    for (const wchar_t* inside : {L"a.xml", L"sub\\a.xml", L"sub/deeper/a.xml"})
+        EXPECT_TRUE(IsPlainRelativePath(inside)) << inside;
+    for (const wchar_t* outside : {L"", L"..\\a.xml", L"sub\\..\\..\\a.xml", L"\\a.xml", L"C:\\a.xml", L"C:a.xml",
+                                   L"sub\\\\a.xml", L"sub\\", L"a.xml:stream", L"sub\\NUL"})
+        EXPECT_FALSE(IsPlainRelativePath(outside)) << outside;
+    EXPECT_FALSE(IsPlainRelativePath(nullptr));
+}

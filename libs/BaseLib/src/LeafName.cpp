@@ -1,4 +1,5 @@
 #include "BaseLib/BaseLib.h"
+#include <string>
 #include <cwchar>
 
 // Names that come from the channel service's store or from a record are joined to local
@@ -59,4 +60,19 @@ bool IsPlainLeafName(const wchar_t* name)
     while (name[stem] != L'\0' && name[stem] != L'.') ++stem;
     while (stem > 0 && name[stem - 1] == L' ') --stem;
     return !IsReservedStem(name, stem);
+}
+
+bool IsPlainRelativePath(const wchar_t* path)
+{
+    if (path == nullptr || *path == L'\0') return false;
+    std::wstring part;
+    for (const wchar_t* p = path;; ++p) {
+        if (*p == L'\\' || *p == L'/' || *p == L'\0') {
+            if (!IsPlainLeafName(part.c_str())) return false;
+            if (*p == L'\0') return true;
+            part.clear();
+        } else {
+            part += *p;
+        }
+    }
 }

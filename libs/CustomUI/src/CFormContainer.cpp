@@ -41,20 +41,6 @@ constexpr DWORD kErrorText = 0xFFC02020;
 
 std::wstring Str(const CDuiString& s) { return std::wstring(s.GetData()); }
 
-// Names a template asks for stay inside the form folder: relative, every part a plain name.
-bool IsInsideName(const std::wstring& name)
-{
-    if (name.empty() || name.size() > 200) return false;
-    size_t start = 0;
-    for (;;) {
-        size_t end = name.find_first_of(L"\\/", start);
-        std::wstring part = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (!IsPlainLeafName(part.c_str())) return false;
-        if (end == std::wstring::npos) return true;
-        start = end + 1;
-    }
-}
-
 // The path itself when the system cannot make it full.
 std::wstring FullPath(const std::wstring& path)
 {
@@ -208,7 +194,7 @@ void CFormContainer::Impl::ShowError(const std::wstring& message)
 bool CFormContainer::Impl::Resolve(const std::wstring& name, std::wstring& path)
 {
     path.clear();
-    if (!IsInsideName(name)) return false;
+    if (name.size() > 200 || !IsPlainRelativePath(name.c_str())) return false;
     if (pCallBack) {
         CDuiString resolved;
         pCallBack->ResolveFilePath(name.c_str(), resolved);

@@ -44,3 +44,6 @@ BASELIB_API bool OpenSelPathDialog(wchar_t* folder, HWND owner, const wchar_t* s
 // <>"|?*, no control characters, no trailing dot or space (so not . or ..), and not a
 // device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, also with an extension).
 [[nodiscard]] BASELIB_API bool IsPlainLeafName(const wchar_t* name);
+// A path that stays inside the folder it is joined to: plain leaf names (as above) parted by
+// "\" or "/"; no drive, root, "..", empty part or stream.
+[[nodiscard]] BASELIB_API bool IsPlainRelativePath(const wchar_t* path);
